@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds foamfreeze with warnings as errors and runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=$root/build-test
+"$root/scripts/build.sh" "$dir" -DFOAMFREEZE_WERROR=ON
+cd "$dir"
+ctest --output-on-failure -j "$(nproc)"
