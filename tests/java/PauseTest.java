@@ -1,0 +1,86 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.nio.file.Path;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+
+/** Holding a run with "threadPause" and ending it with "threadStop" from another thread. */
+@Timeout(60)
+class PauseTest {
+    @TempDir
+    Path dir;
+
+    private Run pausedAtFirstRefresh(TestSettings s, CountDownLatch paused) {
+        s.maxIter = 20;
+        s.plotFreq = 2;
+        Run r = new Run(s);
+        r.first.onRepaint = () -> {
+            if (r.first.repaints.get() == 1) {
+                s.threadPause = false; // the run waits after this iteration (3)
+                paused.countDown();
+            }
+        };
+        return r;
+    }
+
+    private static CompletableFuture<Void> start(Run r) {
+        return CompletableFuture.runAsync(() -> {
+            try {
+                r.call();
+            } catch (Exception e) {
+                throw new RuntimeException(e);
+            }
+        });
+    }
+
+    @Test
+    void pauseHoldsAndResumeGoesOn() throws Exception {
+        TestSettings s = new TestSettings(dir.resolve("r.txt").toString());
+        CountDownLatch paused = new CountDownLatch(1);
+        Run r = pausedAtFirstRefresh(s, paused);
+        CompletableFuture<Void> done = start(r);
+        assertTrue(paused.await(30, TimeUnit.SECONDS));
+        Thread.sleep(300);
+        assertEquals(1, r.first.repaints.get(), "no refresh while paused");
+        assertEquals(3.0, r.frontInfo[2]);
+        assertTrue(!done.isDone());
+        s.threadPause = true;
+        done.get(30, TimeUnit.SECONDS);
+        assertEquals(21, r.iterations());
+    }
+
+    @Test
+    void stopWhilePausedEndsAtTheNextPassAfterResume() throws Exception {
+        TestSettings s = new TestSettings(dir.resolve("r.txt").toString());
+        CountDownLatch paused = new CountDownLatch(1);
+        Run r = pausedAtFirstRefresh(s, paused);
+        CompletableFuture<Void> done = start(r);
+        assertTrue(paused.await(30, TimeUnit.SECONDS));
+        s.threadStop = false;
+        Thread.sleep(200);
+        assertTrue(!done.isDone(), "the stop is not read while paused");
+        s.threadPause = true;
+        done.get(30, TimeUnit.SECONDS);
+        assertEquals(3, r.iterations());
+    }
+
+    @Test
+    void pausedFromTheStartStillRunsTheFirstIteration() throws Exception {
+        TestSettings s = new TestSettings(dir.resolve("r.txt").toString());
+        s.threadPause = false;
+        s.maxIter = 20;
+        Run r = new Run(s);
+        CompletableFuture<Void> done = start(r);
+        Thread.sleep(300);
+        assertTrue(!done.isDone());
+        s.threadStop = false;
+        s.threadPause = true;
+        done.get(30, TimeUnit.SECONDS);
+        assertEquals(1, r.iterations());
+    }
+}
