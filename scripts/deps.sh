@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make openjdk-17-jdk-headless libgtest-dev googletest libbenchmark-dev
-          junit5 libjfreechart-java libjcommon-java xvfb xauth valgrind)
+          junit5 libjfreechart-java libjcommon-java xvfb xauth valgrind
+          openjdk-17-jre fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,3 +6,5 @@ dir=$root/build-test
 "$root/scripts/build.sh" "$dir" -DFOAMFREEZE_WERROR=ON
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)"
+# The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
+"$root/scripts/test-sanitize.sh" "$root/build-asan"

@@ -3,6 +3,24 @@
 // tFreeze counts as frozen; the deepest transition of each kind wins.
 #include "model.h"
 
+#include <string.h>
+
+namespace {
+
+// Two doubles per SSE2 register, four with AVX.
+#if defined(__AVX__)
+const int width = 4;
+#else
+const int width = 2;
+#endif
+typedef double lanes __attribute__((vector_size(width * sizeof(double))));
+typedef long long masks __attribute__((vector_size(width * sizeof(long long))));
+
+// One register of doubles from p, which need not be aligned.
+#define LOAD_LANES(v, p) memcpy(&(v), (p), sizeof(v))
+
+} // namespace
+
 extern "C" void det_freezing_front(parameter* record, int iter)
 {
     const double* t = record->T[iter % 2];
@@ -19,8 +37,29 @@ extern "C" void det_freezing_front(parameter* record, int iter)
         record->frontBottom = 0;
         return;
     }
-    for (int i = 0; i < last; i++) {
-        if (t[i] <= tFreeze && t[i + 1] > tFreeze) record->frontTop = i + 1;
-        if (t[i] > tFreeze && t[i + 1] <= tFreeze) record->frontBottom = i;
+    // A register of pairs at a time; only a group that holds a transition is looked at node by node.
+    // Both tests are kept separate: a NaN node is neither frozen nor above.
+    int top = record->frontTop;
+    int bottom = record->frontBottom;
+    const lanes f = lanes{} + tFreeze;
+    int i = 0;
+    for (; i + width <= last; i += width) {
+        lanes here, next;
+        LOAD_LANES(here, t + i);
+        LOAD_LANES(next, t + i + 1);
+        const masks change = ((here <= f) & (next > f)) | ((here > f) & (next <= f));
+        long long any = 0;
+        for (int k = 0; k < width; k++) any |= change[k];
+        if (any == 0) continue;
+        for (int k = i; k < i + width; k++) {
+            if (t[k] <= tFreeze && t[k + 1] > tFreeze) top = k + 1;
+            if (t[k] > tFreeze && t[k + 1] <= tFreeze) bottom = k;
+        }
     }
+    for (; i < last; i++) {
+        if (t[i] <= tFreeze && t[i + 1] > tFreeze) top = i + 1;
+        if (t[i] > tFreeze && t[i + 1] <= tFreeze) bottom = i;
+    }
+    record->frontTop = top;
+    record->frontBottom = bottom;
 }

@@ -16,16 +16,28 @@ inline double heat_update(double t, double a, double cap, double n, double q, do
     return t + (c1 / a) * ((c2 / cap / n) * (fp - fm) - q * (below - above));
 }
 
+// Nodes 2 .. last - 2, where both conductive fluxes are central differences.
+void heat_interior(const double* __restrict t, double* __restrict next, const double* __restrict a,
+                   const double* __restrict n, const double* __restrict cap,
+                   const double* __restrict q, int last, double c1, double c2)
+{
+    for (int i = 2; i <= last - 2; i++) {
+        const double fp = n[i + 1] * a[i + 1] * (t[i + 2] - t[i]) / 2;
+        const double fm = n[i - 1] * a[i - 1] * (t[i] - t[i - 2]) / 2;
+        next[i] = heat_update(t[i], a[i], cap[i], n[i], q[i], t[i + 1], t[i - 1], fp, fm, c1, c2);
+    }
+}
+
 } // namespace
 
 extern "C" void diff_temp(parameter* record, int iter)
 {
-    const double* __restrict t = record->T[(iter + 1) % 2];
-    double* __restrict next = record->T[iter % 2];
-    const double* __restrict a = record->alpha[(iter + 1) % 2];
-    const double* __restrict n = record->n;
-    const double* __restrict cap = record->capacity;
-    const double* __restrict q = record->Q;
+    const double* t = record->T[(iter + 1) % 2];
+    double* next = record->T[iter % 2];
+    const double* a = record->alpha[(iter + 1) % 2];
+    const double* n = record->n;
+    const double* cap = record->capacity;
+    const double* q = record->Q;
     const int last = record->numSpace;
     const double c1 = (record->dt / record->dz) / 2;
     const double c2 = (1 / record->heatNumber) / record->dz;
@@ -37,11 +49,7 @@ extern "C" void diff_temp(parameter* record, int iter)
                                     : n[2] * a[2] * (t[3] - t[1]) / 2;
         next[1] = heat_update(t[1], a[1], cap[1], n[1], q[1], t[2], t[0], fp, fm, c1, c2);
     }
-    for (int i = 2; i <= last - 2; i++) {
-        const double fp = n[i + 1] * a[i + 1] * (t[i + 2] - t[i]) / 2;
-        const double fm = n[i - 1] * a[i - 1] * (t[i] - t[i - 2]) / 2;
-        next[i] = heat_update(t[i], a[i], cap[i], n[i], q[i], t[i + 1], t[i - 1], fp, fm, c1, c2);
-    }
+    heat_interior(t, next, a, n, cap, q, last, c1, c2);
     if (last >= 3) {
         const int i = last - 1;
         const double fp = n[last] * a[last] * (t[last] - t[i]);

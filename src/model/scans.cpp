@@ -1,22 +1,71 @@
 // Extremes of an array and their positions. Only a strict comparison replaces the
 // running value, so the first of equal extremes counts and a NaN never replaces it.
+//
+// array_max and array_min keep two (four with AVX) running values side by side and combine them at the end.
+// That gives the same double: equal values have equal bits except 0.0 and -0.0, which
+// array_max never takes up (only values above 0.0 replace its start) and which array_min
+// settles by scanning once more in order when its result is a zero.
 #include "model.h"
+
+#include <string.h>
+
+namespace {
+
+// Two doubles per SSE2 register, four with AVX.
+#if defined(__AVX__)
+const int width = 4;
+#else
+const int width = 2;
+#endif
+typedef double lanes __attribute__((vector_size(width * sizeof(double))));
+
+// One register of doubles from p, which need not be aligned.
+#define LOAD_LANES(v, p) memcpy(&(v), (p), sizeof(v))
+
+double ordered_min(const double* values, int last)
+{
+    double m = values[0];
+    for (int i = 0; i <= last; i++)
+        if (values[i] < m) m = values[i];
+    return m;
+}
+
+} // namespace
 
 extern "C" double array_max(const double* values, int last)
 {
     // Starts from 0.0, not from element 0: the front detection relies on that.
+    lanes run = lanes{} + 0.0;
+    int i = 0;
+    for (; i + width <= last + 1; i += width) {
+        lanes v;
+        LOAD_LANES(v, values + i);
+        run = v > run ? v : run;
+    }
     double m = 0.0;
-    for (int i = 0; i <= last; i++)
+    for (int k = 0; k < width; k++)
+        if (run[k] > m) m = run[k];
+    for (; i <= last; i++)
         if (values[i] > m) m = values[i];
     return m;
 }
 
 extern "C" double array_min(const double* values, int last)
 {
-    double m = values[0];
-    for (int i = 0; i <= last; i++)
+    const double first = values[0];
+    lanes run = lanes{} + first;
+    int i = 0;
+    for (; i + width <= last + 1; i += width) {
+        lanes v;
+        LOAD_LANES(v, values + i);
+        run = v < run ? v : run;
+    }
+    double m = first;
+    for (int k = 0; k < width; k++)
+        if (run[k] < m) m = run[k];
+    for (; i <= last; i++)
         if (values[i] < m) m = values[i];
-    return m;
+    return m == 0.0 ? ordered_min(values, last) : m;
 }
 
 extern "C" int pos_array_min(const double* values, int last)

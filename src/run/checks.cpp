@@ -5,6 +5,9 @@
 #include <float.h>
 #include <math.h>
 #include <stdint.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -142,10 +145,14 @@ extern "C" int check_record(JNIEnv* env, const parameter* r)
     } scales[] = {
         {r->timeScale, "the time scale from \"etaMin\", \"surfTens\" and \"density\""},
         {r->lengthScale, "the length scale from \"surfTens\" and \"density\""},
-        {r->heatNumber, "the heat number from \"surfTens\", \"density\", \"cp\", \"thermCond\""},
-        {r->dz, "the scaled grid spacing from \"foamHeight\" and \"numSpace\""},
-        {r->dt, "the scaled time step from \"timeInterv\""},
-        {fabs(r->etaWidth), "the scaled viscosity width from \"etaC\""},
+        {r->heatNumber, "the heat number from \"etaMin\", \"surfTens\", \"density\", \"cp\" "
+                        "and \"thermCond\""},
+        {r->dz, "the scaled grid spacing from \"foamHeight\", \"numSpace\", \"surfTens\" and "
+                "\"density\""},
+        {r->dt, "the scaled time step from \"timeInterv\", \"etaMin\", \"surfTens\" and "
+                "\"density\""},
+        {fabs(r->etaWidth), "the scaled viscosity width from \"etaC\" and the largest temperature "
+                            "(\"tempInitial\", \"tempTop\", \"tempBottom\", \"tempFreeze\")"},
     };
     for (const auto& s : scales)
         if (!scale_is_sound(s.value))
@@ -160,13 +167,17 @@ extern "C" int check_record(JNIEnv* env, const parameter* r)
         if (count == 0 || !isfinite(count))
             return throw_java(env, illegal,
                               "the initial Plateau-border count from \"bubbleA\"..\"bubbleE\" is "
-                              "%g at node %d (%g m from the top); it must be finite and nonzero",
+                              "%g at node %d (%g m from the top, on the grid of \"foamHeight\", "
+                              "\"numSpace\", \"surfTens\", \"density\"); it must be finite and "
+                              "nonzero",
                               count / (r->lengthScale * r->lengthScale), i, i * metres);
         const double area = r->alpha[0][i];
         if (!(area >= 0) || !isfinite(area))
             return throw_java(env, illegal,
                               "the initial Plateau-border area from \"phiA\"..\"phiE\" is %g m^2 "
-                              "at node %d (%g m from the top); it must be finite and not negative",
+                              "at node %d (%g m from the top, on the grid of \"foamHeight\", "
+                              "\"numSpace\", \"surfTens\", \"density\"); it must be finite and not "
+                              "negative",
                               area * r->lengthScale * r->lengthScale, i, i * metres);
     }
     return 1;
@@ -177,9 +188,22 @@ extern "C" int step_is_sound(const parameter* record, int iter)
     const double* a = record->alpha[iter % 2];
     const double* t = record->T[iter % 2];
     const int last = record->numSpace;
-    // Branch-free, so the scan costs little next to the step itself.
+    // Branch-free and two nodes at a time, so the scan costs little next to the step itself.
+    int i = 0;
     int sound = 1;
-    for (int i = 0; i <= last; i++)
+#if defined(__SSE2__)
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d largest = _mm_set1_pd(DBL_MAX);
+    __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    for (; i + 2 <= last + 1; i += 2) {
+        const __m128d va = _mm_loadu_pd(a + i);
+        const __m128d vt = _mm_loadu_pd(t + i);
+        const __m128d area = _mm_and_pd(_mm_cmpge_pd(va, zero), _mm_cmple_pd(va, largest));
+        good = _mm_and_pd(good, _mm_and_pd(area, _mm_cmpeq_pd(_mm_sub_pd(vt, vt), zero)));
+    }
+    sound = _mm_movemask_pd(good) == 3;
+#endif
+    for (; i <= last; i++)
         sound &= (a[i] >= 0.0) & (a[i] <= DBL_MAX) & (t[i] - t[i] == 0.0);
     return sound;
 }

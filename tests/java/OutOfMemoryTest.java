@@ -43,7 +43,7 @@ class OutOfMemoryTest {
                 + " -XX:CompressedClassSpaceSize=64m -XX:ReservedCodeCacheSize=32m"
                 + " -Dfoamfreeze.library=\"$1\" -cp \"$2\" 'OutOfMemoryTest$Probe' \"$3\"";
         Process child = new ProcessBuilder(List.of("bash", "-c", command, java,
-                System.getProperty("foamfreeze.library"), System.getProperty("foamfreeze.classpath"),
+                System.getProperty("foamfreeze.library"), System.getProperty("foamfreeze.testClasspath"),
                 report.toString())).redirectErrorStream(true).start();
         assertTrue(child.waitFor(120, TimeUnit.SECONDS));
         String out = new String(child.getInputStream().readAllBytes(), StandardCharsets.UTF_8);

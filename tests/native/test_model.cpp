@@ -162,7 +162,7 @@ TEST(Drainage, SingleIntervalAndConservationForAnyProfile)
     for (int i = 0; i <= 200; i++) {
         q.alpha[0][i] = 0.05 + rand() / (double)RAND_MAX;
         q.n[i] = 0.5 + rand() / (double)RAND_MAX;
-        q.eta[i] = 1 + 50 * rand() / (double)RAND_MAX;
+        q.eta[i] = 1 + 50 * (rand() / (double)RAND_MAX);
     }
     const double before = total(q, 0);
     calc_Q(&q, 1);

@@ -1,0 +1,179 @@
+import java.awt.Color;
+import java.awt.GridBagConstraints;
+import java.awt.GridBagLayout;
+import java.awt.Insets;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import javax.swing.BorderFactory;
+import javax.swing.BoxLayout;
+import javax.swing.JLabel;
+import javax.swing.JPanel;
+import javax.swing.JTextField;
+import javax.swing.event.DocumentEvent;
+import javax.swing.event.DocumentListener;
+
+/**
+ * The settings form: one field per setting, grouped, each with its unit and a tooltip. Every
+ * edit re-checks the whole form: broken rules are marked red, stability warnings orange, and the
+ * hint line suggests values.
+ */
+public final class SettingsForm extends JPanel {
+    static final Color INVALID = new Color(0xff, 0xc8, 0xc8);
+    static final Color UNSTABLE = new Color(0xff, 0xe0, 0xa0);
+
+    private final Map<String, JTextField> fields = new LinkedHashMap<>();
+    private final Map<String, String> tips = new LinkedHashMap<>();
+    private final JLabel hint = new JLabel(" ");
+    private FoamSettings checked;
+    private boolean valid;
+    private Runnable onChange = () -> { };
+
+    public SettingsForm(FoamSettings initial) {
+        setLayout(new BoxLayout(this, BoxLayout.Y_AXIS));
+        for (String group : FoamSettings.GROUPS) {
+            JPanel box = new JPanel(new GridBagLayout());
+            box.setBorder(BorderFactory.createTitledBorder(group));
+            GridBagConstraints c = new GridBagConstraints();
+            c.insets = new Insets(1, 4, 1, 4);
+            c.gridy = 0;
+            for (FoamSettings.Setting s : FoamSettings.SETTINGS) {
+                if (!s.group().equals(group)) {
+                    continue;
+                }
+                String tip = "<html><b>" + s.key() + "</b>" + s.unitText() + ": " + s.help()
+                        + "<br>allowed: " + s.rule().allowed + "</html>";
+                tips.put(s.key(), tip);
+                JLabel label = new JLabel(s.label() + s.unitText());
+                label.setToolTipText(tip);
+                JTextField field = new JTextField(s.rule() == FoamSettings.Rule.NAME ? 12 : 9);
+                field.setName(s.key());
+                field.setToolTipText(tip);
+                label.setLabelFor(field);
+                fields.put(s.key(), field);
+                c.gridx = 0;
+                c.weightx = 1;
+                c.anchor = GridBagConstraints.WEST;
+                c.fill = GridBagConstraints.NONE;
+                box.add(label, c);
+                c.gridx = 1;
+                c.weightx = 0;
+                c.fill = GridBagConstraints.HORIZONTAL;
+                box.add(field, c);
+                c.gridy++;
+            }
+            add(box);
+        }
+        hint.setForeground(new Color(0x80, 0x40, 0x00));
+        add(hint);
+        show(initial);
+        for (JTextField f : fields.values()) {
+            f.getDocument().addDocumentListener(new DocumentListener() {
+                @Override
+                public void insertUpdate(DocumentEvent e) {
+                    changed();
+                }
+
+                @Override
+                public void removeUpdate(DocumentEvent e) {
+                    changed();
+                }
+
+                @Override
+                public void changedUpdate(DocumentEvent e) {
+                    changed();
+                }
+            });
+        }
+    }
+
+    /** Called after every check (an edit or a new set of settings). */
+    public void onChange(Runnable action) {
+        onChange = action;
+    }
+
+    /** Fills the form from the settings. */
+    public void show(FoamSettings s) {
+        for (Map.Entry<String, JTextField> e : fields.entrySet()) {
+            e.getValue().setText(s.text(e.getKey()));
+        }
+        check();
+    }
+
+    /** The field of one setting (for tests and focus). */
+    public JTextField field(String key) {
+        return fields.get(key);
+    }
+
+    /** True when the library will accept the settings in the form. */
+    public boolean valid() {
+        return valid;
+    }
+
+    /** The settings in the form, or null when a field is invalid. */
+    public FoamSettings settings() {
+        return valid ? checked.copy() : null;
+    }
+
+    private void changed() {
+        check();
+    }
+
+    /** Re-checks every field and marks the broken ones. */
+    public void check() {
+        FoamSettings s = new FoamSettings();
+        Map<String, String> bad = new LinkedHashMap<>();
+        for (Map.Entry<String, JTextField> e : fields.entrySet()) {
+            try {
+                s.set(e.getKey(), e.getValue().getText(), null);
+            } catch (SettingsException ex) {
+                bad.put(e.getKey(), ex.getMessage());
+            }
+        }
+        if (bad.isEmpty()) {
+            for (FoamSettings.Problem p : s.problems()) {
+                bad.put(p.key(), p.message());
+            }
+        }
+        Map<String, String> unstable = new LinkedHashMap<>();
+        String text;
+        if (bad.isEmpty()) {
+            StabilityAdvice advice = new StabilityAdvice(s);
+            for (FoamSettings.Problem p : advice.warnings) {
+                unstable.put(p.key(), p.message());
+            }
+            text = advice.safe() ? advice.summary()
+                    : "unstable: " + advice.warnings.get(0).message();
+        } else {
+            text = "invalid: " + bad.values().iterator().next();
+        }
+        for (Map.Entry<String, JTextField> e : fields.entrySet()) {
+            String key = e.getKey();
+            JTextField f = e.getValue();
+            String problem = bad.containsKey(key) ? bad.get(key) : unstable.get(key);
+            f.setBackground(bad.containsKey(key) ? INVALID : unstable.containsKey(key) ? UNSTABLE : Color.WHITE);
+            f.setToolTipText(problem == null ? tips.get(key)
+                    : tips.get(key).replace("</html>", "<br><b>" + escape(problem) + "</b></html>"));
+        }
+        valid = bad.isEmpty();
+        checked = s;
+        hint.setText("<html><body style='width:300px'>" + escape(text) + "</body></html>");
+        hint.putClientProperty("plain", text);
+        onChange.run();
+    }
+
+    /** The hint as plain text. */
+    public String hintText() {
+        return (String) hint.getClientProperty("plain");
+    }
+
+    /** Keys whose fields are marked, red or orange. */
+    public List<String> marked() {
+        return fields.entrySet().stream().filter(e -> !Color.WHITE.equals(e.getValue().getBackground()))
+                .map(Map.Entry::getKey).toList();
+    }
+
+    private static String escape(String s) {
+        return s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+    }
+}

@@ -1,0 +1,92 @@
+import java.util.Locale;
+
+/** A copy of what a run shows, taken at one moment, with the quantities derived from it. */
+public final class Snapshot {
+    public final double[] heightAxis;
+    public final double[] liquidStart;
+    public final double[] liquidPrev;
+    public final double[] liquidNow;
+    public final double[] tempStart;
+    public final double[] tempPrev;
+    public final double[] tempNow;
+    /** [upper, lower] liquid-fraction axis limits of the latest refresh. */
+    public final double[] liquidRange;
+    /** [largest, smallest] temperature of the latest refresh, K. */
+    public final double[] tempRange;
+    /** Depth of the upper and lower freezing fronts below the top, m. */
+    public final double frontTop;
+    public final double frontBottom;
+    /** Iterations done at the latest refresh; 0 before the first. */
+    public final int iteration;
+    public final double foamHeight;
+    public final double timeInterv;
+    public final double tempFreeze;
+    public final boolean started;
+    public final boolean finished;
+
+    Snapshot(Simulation s, boolean started, boolean finished) {
+        heightAxis = s.heightAxis.clone();
+        liquidStart = s.liquidStart.clone();
+        liquidPrev = s.liquidPrev.clone();
+        liquidNow = s.liquidNow.clone();
+        tempStart = s.tempStart.clone();
+        tempPrev = s.tempPrev.clone();
+        tempNow = s.tempNow.clone();
+        liquidRange = s.liquidRange.clone();
+        tempRange = s.tempRange.clone();
+        double[] front = s.frontInfo.clone();
+        frontTop = front[0];
+        frontBottom = front[1];
+        iteration = (int) front[2];
+        foamHeight = s.settings.foamHeight;
+        timeInterv = s.settings.timeInterv;
+        tempFreeze = s.settings.tempFreeze;
+        this.started = started;
+        this.finished = finished;
+    }
+
+    /** True once the run has refreshed the display at least once (always true when it is over). */
+    public boolean refreshed() {
+        return iteration > 0 || finished;
+    }
+
+    /** Simulated time at the latest refresh, s. */
+    public double simulatedTime() {
+        return iteration * timeInterv;
+    }
+
+    /** Share of the column height that lies in the two frozen layers, from 0 to 1. */
+    public double frozenShare() {
+        if (!refreshed()) {
+            return 0;
+        }
+        double share = (frontTop + (foamHeight - frontBottom)) / foamHeight;
+        return Math.max(0, Math.min(1, share));
+    }
+
+    /** Liquid volume per unit cross-section of a liquid-fraction profile, m (each node weighs one cell). */
+    public double totalLiquid(double[] liquid) {
+        double sum = 0;
+        for (double v : liquid) {
+            sum += v;
+        }
+        return sum * foamHeight / (liquid.length - 1);
+    }
+
+    /** "iteration 1200, 1.2 h, fronts at 1.23 cm and 8.77 cm, 34 % frozen". */
+    public String describe() {
+        return String.format(Locale.ROOT, "iteration %d, %s simulated, fronts at %.2f cm and %.2f cm from the top, %.0f %% frozen",
+                iteration, duration(simulatedTime()), 100 * frontTop, 100 * frontBottom, 100 * frozenShare());
+    }
+
+    /** A time in s, min or h, whichever reads best. */
+    public static String duration(double seconds) {
+        if (Math.abs(seconds) < 120) {
+            return String.format(Locale.ROOT, "%.1f s", seconds);
+        }
+        if (Math.abs(seconds) < 7200) {
+            return String.format(Locale.ROOT, "%.1f min", seconds / 60);
+        }
+        return String.format(Locale.ROOT, "%.2f h", seconds / 3600);
+    }
+}

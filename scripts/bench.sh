@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (Release, FOAMFREEZE_BENCH=ON) and prints their table: one iteration,
+# the floor of library calls, each kernel, report snapshots, and whole runs through the JVM
+# against the native loop. Takes a couple of minutes.
+# Usage: scripts/bench.sh [BUILD_DIR] [extra cmake arguments, e.g. -DFOAMFREEZE_AVX2=ON]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build-bench}
+shift || true
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFOAMFREEZE_BENCH=ON -DFOAMFREEZE_TESTS=OFF \
+  "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target foamfreeze foamfreeze-bench foamfreeze-bench-jar >/dev/null
+
+nodes=100
+max_iter=20000
+runs=11
+echo "machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
+classpath="$dir/foamfreeze-bench.jar:$dir/foamfreeze.jar"
+jvm=$(java -Dfoamfreeze.library="$dir/libfoamfreeze.so" -cp "$classpath" BenchRun \
+  "$nodes" "$max_iter" "$runs" | sed -n 's/^jvm_run_ns //p')
+"$dir/bench/foamfreeze-bench" --benchmark_repetitions=11 --benchmark_report_aggregates_only=true \
+  --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
+  --jvm_run_ns="$jvm" --run_nodes="$nodes" --run_max_iter="$max_iter"

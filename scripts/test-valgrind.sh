@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs every native test program under Valgrind's memcheck (the CTest tests labelled
+# "valgrind"): any invalid access, use of an undefined value or definite leak fails.
+# Usage: scripts/test-valgrind.sh [BUILD_DIR] [ctest arguments...]   (default build-rel)
+# BUILD_DIR must not be a sanitized build; an existing build directory is reused.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$root/build-rel}
+shift || true
+"$root/scripts/deps.sh"
+cmake -S "$root" -B "$dir" -DFOAMFREEZE_SANITIZE=OFF -DFOAMFREEZE_WERROR=ON >/dev/null
+cmake --build "$dir" -j "$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L valgrind "$@"

@@ -1,0 +1,171 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.awt.image.BufferedImage;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.HashSet;
+import java.util.Set;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+import java.util.function.BooleanSupplier;
+import javax.imageio.ImageIO;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/** The desktop window under a virtual display: real runs through the buttons. */
+class GuiTest {
+    @TempDir
+    Path dir;
+    MainWindow window;
+    final CountDownLatch ended = new CountDownLatch(1);
+
+    MainWindow open(FoamSettings s) {
+        window = MainWindow.onEventThread(() -> {
+            MainWindow w = new MainWindow(s);
+            w.dialogs = false;
+            w.afterRun(ended::countDown);
+            w.frame.setVisible(true);
+            return w;
+        });
+        return window;
+    }
+
+    @AfterEach
+    void close() {
+        if (window != null) {
+            MainWindow.onEventThread(() -> {
+                window.frame.dispose();
+                return null;
+            });
+        }
+    }
+
+    static void click(javax.swing.JButton b) {
+        MainWindow.onEventThread(() -> {
+            b.doClick();
+            return null;
+        });
+    }
+
+    static String text(javax.swing.JLabel l) {
+        return MainWindow.onEventThread(l::getText);
+    }
+
+    static void await(BooleanSupplier condition, String what) throws InterruptedException {
+        long deadline = System.nanoTime() + 60_000_000_000L;
+        while (!condition.getAsBoolean()) {
+            assertTrue(System.nanoTime() < deadline, "timed out waiting for " + what);
+            Thread.sleep(10);
+        }
+    }
+
+    FoamSettings shortColumn() {
+        FoamSettings s = new FoamSettings();
+        s.foamHeight = 0.02;
+        s.numSpace = 40;
+        s.plotFreq = 200;
+        s.fileName = dir.resolve("gui.txt").toString();
+        return s;
+    }
+
+    @Test
+    void runsAShortColumnToTheEndAndShowsBothPlots() throws Exception {
+        MainWindow w = open(shortColumn());
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        Snapshot last = w.controller.snapshot();
+        assertTrue(last.finished);
+        assertEquals(1.0, last.frozenShare());
+        assertTrue(w.liquid.requests() > 10 && w.temperature.requests() > 10);
+        await(() -> w.liquid.paints() > 0 && w.temperature.paints() > 0, "the panels to paint");
+        assertTrue(text(w.status).startsWith("finished: iteration " + last.iteration + ", "), text(w.status));
+        assertTrue(Files.readString(dir.resolve("gui.txt")).contains("#time passed"));
+
+        Thread.sleep(300); // the last scheduled paints
+        BufferedImage image = MainWindow.onEventThread(w::image);
+        Set<Integer> colours = new HashSet<>();
+        for (int y = 0; y < image.getHeight(); y += 4) {
+            for (int x = 0; x < image.getWidth(); x += 4) {
+                colours.add(image.getRGB(x, y));
+            }
+        }
+        assertTrue(colours.contains(0xffc02020), "no current profile on screen");
+        ImageIO.write(image, "png", Path.of("gui-screenshot.png").toFile());
+    }
+
+    @Test
+    void pausesResumesAndStops() throws Exception {
+        FoamSettings s = shortColumn();
+        s.foamHeight = 0.1;
+        s.numSpace = 300;
+        s.timeInterv = 0.01;
+        s.plotFreq = 50;
+        MainWindow w = open(s);
+        click(w.start);
+        await(() -> w.controller.snapshot().iteration > 0, "the first refresh");
+        click(w.pause);
+        assertEquals("Resume", w.pause.getText());
+        Thread.sleep(200);
+        int held = w.controller.snapshot().iteration;
+        Thread.sleep(300);
+        assertEquals(held, w.controller.snapshot().iteration, "the run went on while paused");
+        await(() -> text(w.status).startsWith("paused: "), "the paused status");
+
+        click(w.pause);
+        assertEquals("Pause", w.pause.getText());
+        await(() -> w.controller.snapshot().iteration > held, "the run to go on");
+
+        click(w.stop);
+        assertFalse(w.controller.running(), "Stop returns after the run has ended");
+        assertTrue(ended.await(10, TimeUnit.SECONDS));
+        Snapshot last = w.controller.snapshot();
+        assertTrue(last.frozenShare() < 1);
+        assertTrue(text(w.status).startsWith("finished: iteration " + last.iteration + ", "), text(w.status));
+        assertTrue(MainWindow.onEventThread(w.start::isEnabled));
+    }
+
+    @Test
+    void invalidAndUnstableFieldsAreMarkedBeforeStart() {
+        MainWindow w = open(shortColumn());
+        SettingsForm f = w.form;
+        MainWindow.onEventThread(() -> {
+            f.field("numSpace").setText("0");
+            assertEquals(java.util.List.of("numSpace"), f.marked());
+            assertEquals(SettingsForm.INVALID, f.field("numSpace").getBackground());
+            assertTrue(f.field("numSpace").getToolTipText().contains("must be a whole number &gt;= 1"));
+            assertFalse(w.start.isEnabled());
+
+            f.field("numSpace").setText("40");
+            f.field("timeInterv").setText("1.5");
+            assertEquals(java.util.List.of("timeInterv"), f.marked());
+            assertEquals(SettingsForm.UNSTABLE, f.field("timeInterv").getBackground());
+            assertTrue(f.hintText().contains("use at most 0.1 s"), f.hintText());
+            assertTrue(w.start.isEnabled(), "a warning does not forbid the run");
+
+            f.field("timeInterv").setText("soon");
+            assertEquals(SettingsForm.INVALID, f.field("timeInterv").getBackground());
+            assertTrue(f.hintText().contains("\"soon\" is not a number"), f.hintText());
+            assertFalse(w.start.isEnabled());
+            return null;
+        });
+    }
+
+    @Test
+    void aLibraryErrorShowsItsMessage() throws Exception {
+        FoamSettings s = shortColumn();
+        s.fileName = dir.resolve("gui.txt").toString();
+        MainWindow w = open(s);
+        MainWindow.onEventThread(() -> {
+            w.form.field("fileName").setText(dir.resolve("gone").resolve("r.txt").toString());
+            return null;
+        });
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        assertNotEquals(null, w.lastError());
+        assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+    }
+}

@@ -1,0 +1,197 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.awt.image.BufferedImage;
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Set;
+import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import javax.imageio.ImageIO;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+/** The command-line runner, through a real JVM running the jar. */
+class RunnerTest {
+    /** A 2 cm column: freezes completely in some 20000 iterations. */
+    static final String[] SHORT = {"--set", "foamHeight=0.02", "--set", "numSpace=40", "--set", "printFreq=5000"};
+
+    @TempDir
+    Path dir;
+
+    record Result(int status, String out, String err) {
+    }
+
+    Result jar(String... args) throws Exception {
+        List<String> cmd = new ArrayList<>(List.of(javaBin(), "-Dfoamfreeze.library=" + System.getProperty("foamfreeze.library"),
+                "-jar", System.getProperty("foamfreeze.jar"), "run"));
+        cmd.addAll(List.of(args));
+        Process p = new ProcessBuilder(cmd).directory(dir.toFile())
+                .redirectOutput(dir.resolve("out.txt").toFile()).redirectError(dir.resolve("err.txt").toFile()).start();
+        assertTrue(p.waitFor(120, TimeUnit.SECONDS));
+        return new Result(p.exitValue(), Files.readString(dir.resolve("out.txt")), Files.readString(dir.resolve("err.txt")));
+    }
+
+    static String javaBin() {
+        return Path.of(System.getProperty("java.home"), "bin", "java").toString();
+    }
+
+    static String[] with(String[] base, String... more) {
+        String[] all = new String[base.length + more.length];
+        System.arraycopy(base, 0, all, 0, base.length);
+        System.arraycopy(more, 0, all, base.length, more.length);
+        return all;
+    }
+
+    /** The iteration count in the title of the report's last snapshot. */
+    static int lastSnapshot(String report) {
+        Matcher m = Pattern.compile("#time passed: \\S+ s iterations: (-?\\d+) total liquid").matcher(report);
+        int last = Integer.MIN_VALUE;
+        while (m.find()) {
+            last = Integer.parseInt(m.group(1));
+        }
+        return last;
+    }
+
+    @Test
+    void shortRunFreezesAndLeavesReportAndPlots() throws Exception {
+        Result r = jar(with(SHORT, "--report", "r.txt", "--plot", "p.png"));
+        assertEquals(0, r.status, r.err);
+        Matcher iterations = Pattern.compile("column frozen after (\\d+) iterations").matcher(r.out);
+        assertTrue(iterations.find(), r.out);
+        int n = Integer.parseInt(iterations.group(1));
+        assertTrue(r.out.contains("simulated time to full freezing"), r.out);
+        assertTrue(r.out.contains("frozen share:   100 %"), r.out);
+        String report = Files.readString(dir.resolve("r.txt"));
+        assertTrue(report.startsWith("#parameters in real world:\n"));
+        assertTrue(report.contains("#number of space intervals =             40\n"));
+        assertEquals(n - 1, lastSnapshot(report), "the final snapshot shows k - 1 iterations");
+        assertFalse(r.err.contains("warning"), r.err);
+
+        BufferedImage png = ImageIO.read(dir.resolve("p.png").toFile());
+        assertNotNull(png);
+        assertEquals(1200, png.getWidth());
+        Set<Integer> colours = new HashSet<>();
+        for (int y = 0; y < png.getHeight(); y += 3) {
+            for (int x = 0; x < png.getWidth(); x += 3) {
+                colours.add(png.getRGB(x, y));
+            }
+        }
+        assertTrue(colours.size() > 20, "the plot is blank: " + colours.size() + " colours");
+        assertTrue(colours.contains(0xffc02020), "no current profile drawn");
+    }
+
+    @Test
+    void settingsFileAndDefaultPlotName() throws Exception {
+        Path settings = dir.resolve("col.properties");
+        Files.writeString(settings, "foamHeight = 0.02\nnumSpace = 40\nfileName = col.txt\n");
+        Result r = jar("--settings", "col.properties");
+        assertEquals(0, r.status, r.err);
+        assertTrue(Files.size(dir.resolve("col.txt")) > 0);
+        assertTrue(Files.size(dir.resolve("col.png")) > 0);
+    }
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "--set numSpace=0                  | \"numSpace\" is 0; it must be a whole number >= 1",
+        "--set timeInterv=fast             | --set timeInterv: \"timeInterv\" (s): \"fast\" is not a number",
+        "--set colour=blue                 | --set colour: unknown setting \"colour\"",
+        "--settings bad.properties         | bad.properties:2: unknown setting \"numSpaces\"",
+        "--settings missing.properties     | missing.properties: no such settings file",
+        "--report nowhere/r.txt            | --report: the folder of the report",
+        "--plot nowhere/p.png              | --plot: the folder of the plot",
+        "--frobnicate                      | unknown argument \"--frobnicate\"",
+    })
+    void invalidInputExitsWithTwoAndTouchesNothing(String args, String message) throws Exception {
+        Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nnumSpaces = 3\n");
+        Path report = dir.resolve("report.txt");
+        Files.writeString(report, "keep me");
+        Result r = jar(args.split(" "));
+        assertEquals(2, r.status, r.err);
+        assertTrue(r.err.contains(message), r.err);
+        assertEquals("keep me", Files.readString(report));
+        assertFalse(Files.exists(dir.resolve("report.png")));
+    }
+
+    @Test
+    void unstableSettingsWarnAndFailWithOne() throws Exception {
+        Result r = jar(with(SHORT, "--set", "phiD=3e-8", "--set", "foamHeight=0.1", "--set", "numSpace=100"));
+        assertEquals(1, r.status, r.err);
+        assertTrue(r.err.contains("warning: \"numSpace\" is 100; the grid is too coarse"), r.err);
+        assertTrue(r.err.contains("the run failed: iteration"), r.err);
+        assertTrue(r.err.contains("use a smaller \"timeInterv\""), r.err);
+        assertTrue(lastSnapshot(Files.readString(dir.resolve("report.txt"))) >= 0, "no final snapshot");
+    }
+
+    @Test
+    void helpListsEverySettingWithUnitAndDefault() throws Exception {
+        Result r = jar("--help");
+        assertEquals(0, r.status);
+        FoamSettings d = new FoamSettings();
+        for (FoamSettings.Setting s : FoamSettings.SETTINGS) {
+            Pattern row = Pattern.compile("\\n +" + s.key() + " +" + Pattern.quote(s.unit().isEmpty() ? "-" : s.unit())
+                    + " +" + Pattern.quote(d.text(s.key())) + " ");
+            assertTrue(row.matcher(r.out).find(), s.key() + " missing in\n" + r.out);
+        }
+    }
+
+    @Test
+    void stopRequestEndsTheRunWithAFinalSnapshot() throws Exception {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        ByteArrayOutputStream err = new ByteArrayOutputStream();
+        RunCommand command = new RunCommand(new PrintStream(out, true, StandardCharsets.UTF_8),
+                new PrintStream(err, true, StandardCharsets.UTF_8), false);
+        Path report = dir.resolve("long.txt");
+        int[] status = {-1};
+        Thread t = new Thread(() -> status[0] = command.execute(new String[] {"--report", report.toString(),
+            "--set", "numSpace=300", "--set", "timeInterv=0.01", "--set", "plotFreq=50"}));
+        t.start();
+        long deadline = System.nanoTime() + 60_000_000_000L;
+        while ((command.progress() == null || command.progress().latest() == null) && System.nanoTime() < deadline) {
+            Thread.sleep(10);
+        }
+        assertNotNull(command.progress().latest(), "the run never refreshed");
+        command.requestStop();
+        assertTrue(command.awaitDone(60_000));
+        t.join();
+        assertEquals(0, status[0], err.toString());
+        String o = out.toString(StandardCharsets.UTF_8);
+        Matcher m = Pattern.compile("run stopped after (\\d+) iterations").matcher(o);
+        assertTrue(m.find(), o);
+        assertEquals(Integer.parseInt(m.group(1)) - 1, lastSnapshot(Files.readString(report)));
+    }
+
+    @Test
+    void terminationSignalStopsTheRunCleanly() throws Exception {
+        List<String> cmd = List.of(javaBin(), "-Dfoamfreeze.library=" + System.getProperty("foamfreeze.library"),
+                "-jar", System.getProperty("foamfreeze.jar"), "run", "--set", "numSpace=300", "--set", "timeInterv=0.01");
+        File out = dir.resolve("out.txt").toFile();
+        Process p = new ProcessBuilder(cmd).directory(dir.toFile()).redirectOutput(out)
+                .redirectError(dir.resolve("err.txt").toFile()).start();
+        Path report = dir.resolve("report.txt");
+        long deadline = System.nanoTime() + 60_000_000_000L;
+        while (!(Files.exists(report) && Files.size(report) > 2000) && System.nanoTime() < deadline) {
+            Thread.sleep(20);
+        }
+        Thread.sleep(300);
+        p.destroy(); // SIGTERM runs the same hook as Ctrl-C
+        assertTrue(p.waitFor(60, TimeUnit.SECONDS));
+        String o = Files.readString(out.toPath());
+        Matcher m = Pattern.compile("run stopped after (\\d+) iterations").matcher(o);
+        assertTrue(m.find(), o + Files.readString(dir.resolve("err.txt")));
+        assertEquals(Integer.parseInt(m.group(1)) - 1, lastSnapshot(Files.readString(report)));
+        assertTrue(Files.size(dir.resolve("report.png")) > 0);
+    }
+}
