@@ -17,8 +17,12 @@ max_iter=20000
 runs=11
 echo "machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -1)"
 classpath="$dir/foamfreeze-bench.jar:$dir/foamfreeze.jar"
-jvm=$(java -Dfoamfreeze.library="$dir/libfoamfreeze.so" -cp "$classpath" BenchRun \
-  "$nodes" "$max_iter" "$runs" | sed -n 's/^jvm_run_ns //p')
+# Three JVMs, one after another: the median of their medians, since one process alone
+# can land on a burst of load from elsewhere on a shared machine.
+jvm=$(for round in 1 2 3; do
+  java -Dfoamfreeze.library="$dir/libfoamfreeze.so" -cp "$classpath" BenchRun \
+    "$nodes" "$max_iter" "$runs" | sed -n 's/^jvm_run_ns //p'
+done | sort -n | sed -n 2p)
 "$dir/bench/foamfreeze-bench" --benchmark_repetitions=11 --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
   --jvm_run_ns="$jvm" --run_nodes="$nodes" --run_max_iter="$max_iter"
