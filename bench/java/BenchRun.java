@@ -10,41 +10,18 @@ import java.util.Arrays;
  * Prints {@code jvm_run_ns MEDIAN} on standard output, the spread on standard error.
  */
 public final class BenchRun {
-    /** The fields the library reads, with the values of bench/case.h. */
-    public static final class Settings {
-        public double tempInitial = 293.15;
-        public double tempFreeze = 273.15;
-        public double tempBottom = 253.15;
-        public double tempTop = 253.15;
-        public double foamHeight = 0.1;
-        public double gravity = 9.81;
-        public double density = 1000;
-        public double thermCond = 0.5;
-        public double surfTens = 0.03;
-        public int numSpace = 100;
-        public double timeInterv = 0.01;
-        public int plotFreq = 1000000000;
-        public int printFreq = 1000000000;
-        public long maxIter = 20000;
-        public double bubbleA = 0;
-        public double bubbleB = 0;
-        public double bubbleC = 0;
-        public double bubbleD = 1e6;
-        public double bubbleE = 0;
-        public double phiA = 0;
-        public double phiB = 0;
-        public double phiC = 0;
-        public double phiD = 3e-9;
-        public double phiE = 0;
-        public double etaMax = 1.0;
-        public double etaMin = 0.001;
-        public double etaC = 1.0;
-        public double latent = 334000;
-        public double cW = 1.0;
-        public double cp = 4000;
-        public String fileName;
-        public volatile boolean threadStop = true;
-        public volatile boolean threadPause = true;
+    /** The application's settings with the values of bench/case.h. */
+    static FoamSettings benchSettings() {
+        FoamSettings s = new FoamSettings();
+        s.thermCond = 0.5;
+        s.numSpace = 100;
+        s.timeInterv = 0.01;
+        s.plotFreq = 1000000000;
+        s.printFreq = 1000000000;
+        s.maxIter = 20000;
+        s.phiD = 3e-9;
+        s.cp = 4000;
+        return s;
     }
 
     /** A panel that only counts its repaints. */
@@ -60,7 +37,7 @@ public final class BenchRun {
     }
 
     public static void main(String[] args) throws IOException {
-        Settings s = new Settings();
+        FoamSettings s = benchSettings();
         s.numSpace = args.length > 0 ? Integer.parseInt(args[0]) : 100;
         s.maxIter = args.length > 1 ? Long.parseLong(args[1]) : 20000;
         int runs = args.length > 2 ? Integer.parseInt(args[2]) : 11;

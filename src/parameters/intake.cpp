@@ -49,12 +49,8 @@ extern "C" double maxOfT(double a, double b, double c, double d)
 
 extern "C" void set_parameters(parameter* record, JNIEnv* env, jobject settings)
 {
-    record->alpha = NULL;
-    record->T = NULL;
-    record->n = NULL;
-    record->eta = NULL;
-    record->capacity = NULL;
-    record->Q = NULL;
+    // No profile yet: whatever stops the intake, the record can be freed.
+    *record = parameter{};
 
     jclass cls = env->GetObjectClass(settings);
     jfieldID id[F_COUNT];
