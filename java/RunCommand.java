@@ -12,8 +12,8 @@ import java.util.concurrent.TimeUnit;
 /**
  * {@code foamfreeze run [--settings FILE] [--set key=value]... [--report FILE] [--plot FILE.png]}:
  * one run with live progress on stderr, a summary on stdout and a PNG of the final profiles.
- * Exit status 0 when done (also when stopped), 2 for invalid settings or arguments, 1 for a run
- * that failed.
+ * Exit status 0 when done, 2 for invalid settings or arguments, 1 for a run that failed; after
+ * Ctrl-C the run ends cleanly and the JVM exits with the signal's status (130, 143 for SIGTERM).
  */
 public final class RunCommand {
     public static final int OK = 0;
@@ -247,7 +247,8 @@ public final class RunCommand {
                 .append("Simulates a foam column that freezes from both ends while it drains. The run prints its\n")
                 .append("progress on stderr, writes the report (default report.txt) and a PNG of the final profiles\n")
                 .append("(default: the report's name with .png). Ctrl-C stops the run; the report still ends with\n")
-                .append("its final snapshot. Exit status: 0 done, 2 invalid settings, 1 failed run.\n\n")
+                .append("its final snapshot. Exit status: 0 done, 2 invalid settings, 1 failed run,\n")
+                .append("130 stopped by Ctrl-C.\n\n")
                 .append("Settings (key, unit, default):\n");
         FoamSettings defaults = new FoamSettings();
         for (String group : FoamSettings.GROUPS) {

@@ -188,6 +188,7 @@ class RunnerTest {
         Thread.sleep(300);
         p.destroy(); // SIGTERM runs the same hook as Ctrl-C
         assertTrue(p.waitFor(60, TimeUnit.SECONDS));
+        assertEquals(143, p.exitValue(), "the status of the signal, after the clean end");
         String o = Files.readString(out.toPath());
         Matcher m = Pattern.compile("run stopped after (\\d+) iterations").matcher(o);
         assertTrue(m.find(), o + Files.readString(dir.resolve("err.txt")));
