@@ -110,7 +110,8 @@ int release_run(run_state* run)
     release_file_name(run);
     for (int k = 0; k < DISPLAY_ARRAYS; k++)
         if (run->shown.element[k] != NULL)
-            run->env->ReleaseDoubleArrayElements(run->shown.array[k], run->shown.element[k], 0);
+            run->env->ReleaseDoubleArrayElements(run->shown.array[k], run->shown.element[k],
+                                                 JNI_ABORT); // every fill was copied already
     free_profiles(&run->record);
     return written;
 }
@@ -140,7 +141,7 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     int iter = 0;
     if (!read_file_name(&run, settings, h.fileName)) goto abandon;
     set_parameters(p, env, settings);
-    if (env->ExceptionCheck() || !check_record(env, p)) goto abandon;
+    if (env->ExceptionCheck() || !check_record(env, p, arrays)) goto abandon;
     // The properties of the initial state, so that a run ending before its first
     // iteration reports only computed values.
     calc_eta(p, 0);

@@ -53,6 +53,16 @@ int check_real(JNIEnv* env, const real_setting& s, double value)
     return 1;
 }
 
+// numSpace, plotFreq and printFreq, in that order.
+int check_counts(JNIEnv* env, const int* counts)
+{
+    for (int k = 0; k < 3; k++)
+        if (counts[k] < 1)
+            return throw_java(env, illegal, "\"%s\" is %d; it must be at least 1",
+                              count_settings[k], counts[k]);
+    return 1;
+}
+
 int check_values(JNIEnv* env, jobject settings, jclass cls, int* numSpace)
 {
     double temp[4];
@@ -75,10 +85,8 @@ int check_values(JNIEnv* env, jobject settings, jclass cls, int* numSpace)
         jfieldID id;
         if (!field(env, cls, count_settings[k], "I", &id)) return 0;
         counts[k] = env->GetIntField(settings, id);
-        if (counts[k] < 1)
-            return throw_java(env, illegal, "\"%s\" is %d; it must be at least 1",
-                              count_settings[k], counts[k]);
     }
+    if (!check_counts(env, counts)) return 0;
     *numSpace = counts[0];
 
     jfieldID id;
@@ -132,8 +140,12 @@ extern "C" int check_settings(JNIEnv* env, jobject settings, const jdoubleArray*
     return ok && check_lengths(env, arrays, numSpace);
 }
 
-extern "C" int check_record(JNIEnv* env, const parameter* r)
+extern "C" int check_record(JNIEnv* env, const parameter* r, const jdoubleArray* arrays)
 {
+    // The intake reads the settings once more: what the run relies on for its memory and its
+    // periods is checked again on what it read, in case another thread changed a field meanwhile.
+    const int counts[3] = {r->numSpace, r->plotFreq, r->printFreq};
+    if (!check_counts(env, counts) || !check_lengths(env, arrays, r->numSpace)) return 0;
     if (!profiles_complete(r))
         return throw_java(env, "java/lang/OutOfMemoryError",
                           "no memory for the profiles of %ld nodes (\"numSpace\" is %d)",

@@ -1,13 +1,14 @@
 // The values the Java panels draw. The run writes them through the element buffers it
-// holds; each fill is committed to the Java arrays at once, so the panels see it live
-// even where the virtual machine hands out copies.
+// holds; each fill is copied into the Java arrays at once, so the panels see it live even
+// where the virtual machine hands out copies, and only the elements the run fills are written.
 #include "run.h"
 
 namespace {
 
-void commit(JNIEnv* env, display* shown, int index)
+void commit(JNIEnv* env, display* shown, int index, int numSpace)
 {
-    env->ReleaseDoubleArrayElements(shown->array[index], shown->element[index], JNI_COMMIT);
+    env->SetDoubleArrayRegion(shown->array[index], 0, (jsize)display_length(index, numSpace),
+                              shown->element[index]);
 }
 
 } // namespace
@@ -40,9 +41,9 @@ extern "C" void FillInitialDisplay(const parameter* record, display* shown, JNIE
         liquid[i] = record->alpha[0][i] * record->n[i];
         temp[i] = record->T[0][i] * record->tScale;
     }
-    commit(env, shown, HEIGHT_AXIS);
-    commit(env, shown, LIQUID_START);
-    commit(env, shown, TEMP_START);
+    commit(env, shown, HEIGHT_AXIS, last);
+    commit(env, shown, LIQUID_START, last);
+    commit(env, shown, TEMP_START, last);
 }
 
 extern "C" void RefreshDisplay(const parameter* record, int iter, display* shown, JNIEnv* env,
@@ -76,7 +77,7 @@ extern "C" void RefreshDisplay(const parameter* record, int iter, display* shown
 
     static const int written[] = {LIQUID_PREV, LIQUID_NOW, TEMP_PREV, TEMP_NOW,
                                   LIQUID_RANGE, TEMP_RANGE, FRONT_INFO};
-    for (int index : written) commit(env, shown, index);
+    for (int index : written) commit(env, shown, index, last);
 
     env->CallVoidMethod(firstPanel, firstRepaint);
     if (env->ExceptionCheck()) return;

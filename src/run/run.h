@@ -50,8 +50,9 @@ int throw_java(JNIEnv* env, const char* className, const char* format, ...)
 int check_arguments(JNIEnv* env, jobject settings, jobject firstPanel, jobject secondPanel,
                     const jdoubleArray* arrays);
 int check_settings(JNIEnv* env, jobject settings, const jdoubleArray* arrays);
-// After intake: the allocation, the derived scales and the initial profiles.
-int check_record(JNIEnv* env, const parameter* record);
+// After intake: the grid and periods as read, the allocation, the derived scales and the
+// initial profiles.
+int check_record(JNIEnv* env, const parameter* record, const jdoubleArray* arrays);
 
 // 1 when the new level of alpha and T is finite and alpha is not negative.
 int step_is_sound(const parameter* record, int iter);

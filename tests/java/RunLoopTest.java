@@ -144,6 +144,34 @@ class RunLoopTest {
     }
 
     @Test
+    void elementsBeyondTheGridAreNeverWritten() throws Exception {
+        TestSettings s = new TestSettings(report().toString());
+        s.maxIter = 6;
+        s.plotFreq = 3;
+        double[][] arrays = new double[10][];
+        for (int k = 0; k < 10; k++) {
+            int needed = k == 7 || k == 8 ? 2 : k == 9 ? 3 : 101;
+            arrays[k] = new double[needed + 4];
+            java.util.Arrays.fill(arrays[k], needed, needed + 4, -1.5);
+        }
+        TestPanel panel = new TestPanel();
+        // The caller may use the spare elements while the run goes on.
+        panel.onRepaint = () -> {
+            for (double[] a : arrays) {
+                a[a.length - 1] = 42;
+            }
+        };
+        CallCalc.cppCalc(s, panel, new TestPanel(), arrays[0], arrays[1], arrays[2], arrays[3],
+                arrays[4], arrays[5], arrays[6], arrays[7], arrays[8], arrays[9]);
+        assertEquals(3, panel.repaints.get());
+        for (double[] a : arrays) {
+            assertEquals(-1.5, a[a.length - 4]);
+            assertEquals(42.0, a[a.length - 1]);
+        }
+        assertEquals(7.0, arrays[9][2]);
+    }
+
+    @Test
     void liquidIsConservedAndRunsAreIndependent() throws Exception {
         run(s -> {
             s.maxIter = 400;

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "parameters/parameters.h"
+#include "run/run.h"
 
 namespace {
 
@@ -173,6 +174,28 @@ TEST_F(Intake, MissingFieldLeavesNoProfilesAndTheErrorPending)
     env->ExceptionClear();
     EXPECT_EQ(p.alpha, nullptr);
     EXPECT_FALSE(profiles_complete(&p));
+}
+
+// The entry point checks the settings before the intake and again what the intake read, so a
+// field changed by another thread in between cannot reach the kernels.
+TEST_F(Intake, WhatTheIntakeReadIsCheckedAgainstTheArrays)
+{
+    set_int("numSpace", 100);
+    set_parameters(&p, env, settings);
+    jdoubleArray arrays[DISPLAY_ARRAYS];
+    for (int k = 0; k < DISPLAY_ARRAYS; k++) arrays[k] = env->NewDoubleArray(display_length(k, 50));
+    EXPECT_FALSE(check_record(env, &p, arrays));
+    jthrowable error = env->ExceptionOccurred();
+    ASSERT_NE(error, nullptr);
+    env->ExceptionClear();
+    EXPECT_TRUE(env->IsInstanceOf(error, env->FindClass("java/lang/IllegalArgumentException")));
+
+    p.numSpace = 50; // as if the field had changed: the grid now fits, the periods are checked
+    p.printFreq = 0;
+    EXPECT_FALSE(check_record(env, &p, arrays));
+    EXPECT_TRUE(env->ExceptionCheck());
+    env->ExceptionClear();
+    p.numSpace = 100;
 }
 
 } // namespace
