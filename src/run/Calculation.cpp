@@ -5,6 +5,7 @@
 // of the six kernels, refreshes the display every plotFreq and writes a snapshot every printFreq
 // iterations, and waits while "threadPause" is false. End: fronts, display and snapshot once more.
 #include <errno.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -156,7 +157,8 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
         int sound = 1;
         while (array_max(p->T[iter % 2], p->numSpace) >= p->tFreeze
                && env->GetBooleanField(settings, h.threadStop)
-               && !(p->maxIter != 0 && iter > p->maxIter)) {
+               && !(p->maxIter != 0 && iter > p->maxIter)
+               && iter < INT32_MAX) { // the counter has 32 bits: a run without limit ends there
             iter++;
             calc_eta(p, iter);
             calc_cp(p, iter);
