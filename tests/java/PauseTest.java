@@ -1,6 +1,8 @@
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.lang.management.ManagementFactory;
+import java.lang.management.ThreadMXBean;
 import java.nio.file.Path;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CountDownLatch;
@@ -75,12 +77,24 @@ class PauseTest {
         s.threadPause = false;
         s.maxIter = 20;
         Run r = new Run(s);
-        CompletableFuture<Void> done = start(r);
-        Thread.sleep(300);
-        assertTrue(!done.isDone());
+        Thread worker = new Thread(() -> {
+            try {
+                r.call();
+            } catch (Exception e) {
+                throw new RuntimeException(e);
+            }
+        });
+        worker.start();
+        // The pause is a busy wait: once the worker has spent far more processor time than
+        // starting a run and one iteration take, it is waiting after that iteration.
+        ThreadMXBean threads = ManagementFactory.getThreadMXBean();
+        while (threads.getThreadCpuTime(worker.getId()) < 300_000_000L) {
+            assertTrue(worker.isAlive(), "the run must wait, not end");
+            Thread.sleep(20);
+        }
         s.threadStop = false;
         s.threadPause = true;
-        done.get(30, TimeUnit.SECONDS);
+        worker.join(30_000);
         assertEquals(1, r.iterations());
     }
 }
