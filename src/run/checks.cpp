@@ -1,5 +1,6 @@
-// What a run needs before it may start. Every check runs before anything is created
-// under "fileName", so a refused run leaves no trace.
+// What a run needs before it may start, and whether each step left a sound state. Every
+// check of the start runs before anything is created under "fileName", so a refused run
+// leaves no trace.
 #include "run.h"
 
 #include <float.h>
