@@ -3,23 +3,7 @@
 // tFreeze counts as frozen; the deepest transition of each kind wins.
 #include "model.h"
 
-#include <string.h>
-
-namespace {
-
-// Two doubles per SSE2 register, four with AVX.
-#if defined(__AVX__)
-const int width = 4;
-#else
-const int width = 2;
-#endif
-typedef double lanes __attribute__((vector_size(width * sizeof(double))));
-typedef long long masks __attribute__((vector_size(width * sizeof(long long))));
-
-// One register of doubles from p, which need not be aligned.
-#define LOAD_LANES(v, p) memcpy(&(v), (p), sizeof(v))
-
-} // namespace
+using namespace foamfreeze_lanes;
 
 extern "C" void det_freezing_front(parameter* record, int iter)
 {

@@ -25,6 +25,22 @@ int pos_array_max(const double* values, int last);
 
 #ifdef __cplusplus
 }
+
+// Vector registers for the scans of the model's own sources: two doubles per SSE2
+// register, four with AVX.
+#include <string.h>
+namespace foamfreeze_lanes {
+#if defined(__AVX__)
+const int width = 4;
+#else
+const int width = 2;
+#endif
+typedef double lanes __attribute__((vector_size(width * sizeof(double))));
+typedef long long masks __attribute__((vector_size(width * sizeof(long long))));
+} // namespace foamfreeze_lanes
+
+// One register of doubles from p, which need not be aligned.
+#define LOAD_LANES(v, p) memcpy(&(v), (p), sizeof(v))
 #endif
 
 #endif

@@ -7,20 +7,9 @@
 // settles by scanning once more in order when its result is a zero.
 #include "model.h"
 
-#include <string.h>
+using namespace foamfreeze_lanes;
 
 namespace {
-
-// Two doubles per SSE2 register, four with AVX.
-#if defined(__AVX__)
-const int width = 4;
-#else
-const int width = 2;
-#endif
-typedef double lanes __attribute__((vector_size(width * sizeof(double))));
-
-// One register of doubles from p, which need not be aligned.
-#define LOAD_LANES(v, p) memcpy(&(v), (p), sizeof(v))
 
 double ordered_min(const double* values, int last)
 {
