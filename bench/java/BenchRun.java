@@ -1,3 +1,4 @@
+import foamfreeze.settings.FoamSettings;
 import java.io.File;
 import java.io.IOException;
 import java.util.Arrays;

@@ -3,6 +3,10 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import foamfreeze.cli.RunCommand;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsTable;
 import java.awt.image.BufferedImage;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
@@ -140,7 +144,7 @@ class RunnerTest {
         Result r = jar("--help");
         assertEquals(0, r.status);
         FoamSettings d = new FoamSettings();
-        for (FoamSettings.Setting s : FoamSettings.SETTINGS) {
+        for (Setting s : SettingsTable.SETTINGS) {
             Pattern row = Pattern.compile("\\n +" + s.key() + " +" + Pattern.quote(s.unit().isEmpty() ? "-" : s.unit())
                     + " +" + Pattern.quote(d.text(s.key())) + " ");
             assertTrue(row.matcher(r.out).find(), s.key() + " missing in\n" + r.out);

@@ -3,6 +3,10 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import foamfreeze.engine.Simulation;
+import foamfreeze.engine.Snapshot;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.StabilityAdvice;
 import java.nio.file.Path;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;

@@ -1,3 +1,6 @@
+package foamfreeze.plot;
+
+import foamfreeze.engine.Snapshot;
 import java.awt.BasicStroke;
 import java.awt.Color;
 import java.awt.Graphics2D;

@@ -1,3 +1,5 @@
+package foamfreeze.engine;
+
 import java.util.Locale;
 
 /** A copy of what a run shows, taken at one moment, with the quantities derived from it. */

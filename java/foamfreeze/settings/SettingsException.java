@@ -1,3 +1,5 @@
+package foamfreeze.settings;
+
 /**
  * A setting that cannot be used, with where it came from ("FILE:LINE", "--set" or null for a
  * default), its key and what is allowed. Runs refuse to start on it, with exit status 2.

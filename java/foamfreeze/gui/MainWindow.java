@@ -1,3 +1,10 @@
+package foamfreeze.gui;
+
+import foamfreeze.engine.Snapshot;
+import foamfreeze.plot.ProfileCharts;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.SettingsFile;
 import java.awt.BorderLayout;
 import java.awt.FlowLayout;
 import java.awt.GridLayout;
@@ -83,45 +90,22 @@ public final class MainWindow {
         frame.setSize(Math.max(frame.getWidth(), 1280), 800);
     }
 
-    /** "java -jar foamfreeze.jar gui [--settings FILE] [--screenshot FILE.png]". */
-    public static void open(String[] args) {
-        FoamSettings settings = new FoamSettings();
-        String shot = null;
-        try {
-            for (int k = 0; k < args.length; k++) {
-                if (args[k].equals("--settings") && k + 1 < args.length) {
-                    settings.load(Path.of(args[++k]));
-                } else if (args[k].equals("--screenshot") && k + 1 < args.length) {
-                    shot = args[++k];
-                } else {
-                    throw new SettingsException(null, null, "unknown argument \"" + args[k]
-                            + "\"; gui takes --settings FILE and --screenshot FILE.png");
-                }
-            }
-        } catch (IOException | SettingsException e) {
-            System.err.println("foamfreeze: " + e.getMessage());
-            System.exit(RunCommand.INVALID);
-        }
-        MainWindow w = onEventThread(() -> new MainWindow(settings));
-        if (shot == null) {
-            SwingUtilities.invokeLater(() -> {
-                w.frame.setDefaultCloseOperation(JFrame.EXIT_ON_CLOSE);
-                w.frame.setLocationByPlatform(true);
-                w.frame.setVisible(true);
-            });
-            return;
-        }
-        try {
-            w.screenshotOfRun(Path.of(shot));
-            System.exit(0);
-        } catch (IOException | RuntimeException e) {
-            System.err.println("foamfreeze: " + e.getMessage());
-            System.exit(1);
-        }
+    /** A window showing these settings, built on the event thread. */
+    public static MainWindow create(FoamSettings settings) {
+        return onEventThread(() -> new MainWindow(settings));
+    }
+
+    /** Shows the window; closing it ends the program. */
+    public void showUntilClosed() {
+        SwingUtilities.invokeLater(() -> {
+            frame.setDefaultCloseOperation(JFrame.EXIT_ON_CLOSE);
+            frame.setLocationByPlatform(true);
+            frame.setVisible(true);
+        });
     }
 
     /** Shows the window, runs its settings to the end and saves an image of the window. */
-    void screenshotOfRun(Path file) throws IOException {
+    public void screenshotOfRun(Path file) throws IOException {
         dialogs = false;
         java.util.concurrent.CountDownLatch ended = new java.util.concurrent.CountDownLatch(1);
         afterRun = ended::countDown;
@@ -279,7 +263,7 @@ public final class MainWindow {
         }
         FoamSettings s = new FoamSettings();
         try {
-            s.load(chooser.getSelectedFile().toPath());
+            SettingsFile.load(s, chooser.getSelectedFile().toPath());
             form.show(s);
         } catch (IOException | SettingsException e) {
             JOptionPane.showMessageDialog(frame, e.getMessage(), "Cannot open the settings", JOptionPane.ERROR_MESSAGE);
@@ -297,7 +281,7 @@ public final class MainWindow {
             return;
         }
         try {
-            s.save(withExtension(chooser.getSelectedFile(), ".properties"));
+            SettingsFile.save(s, withExtension(chooser.getSelectedFile(), ".properties"));
         } catch (IOException e) {
             JOptionPane.showMessageDialog(frame, e.getMessage(), "Cannot save the settings", JOptionPane.ERROR_MESSAGE);
         }

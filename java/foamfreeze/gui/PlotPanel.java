@@ -1,3 +1,7 @@
+package foamfreeze.gui;
+
+import foamfreeze.engine.Snapshot;
+import foamfreeze.plot.ProfileCharts;
 import java.awt.Dimension;
 import java.awt.Graphics;
 import java.awt.Graphics2D;

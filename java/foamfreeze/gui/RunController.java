@@ -1,3 +1,8 @@
+package foamfreeze.gui;
+
+import foamfreeze.engine.Simulation;
+import foamfreeze.engine.Snapshot;
+import foamfreeze.settings.FoamSettings;
 import java.util.function.Consumer;
 import javax.swing.SwingUtilities;
 

@@ -1,3 +1,5 @@
+package foamfreeze.settings;
+
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -35,13 +37,13 @@ public final class StabilityAdvice {
     /** Liquid fraction at the lowest node of the gathered liquid; NaN when there is no equilibrium. */
     public final double gatheredLiquidFraction;
     /** What is wrong, by setting; empty when the settings look stable. */
-    public final List<FoamSettings.Problem> warnings = new ArrayList<>();
+    public final List<Problem> warnings = new ArrayList<>();
 
     private final FoamSettings settings;
 
     public StabilityAdvice(FoamSettings s) {
         settings = s;
-        FoamSettings.Scales sc = new FoamSettings.Scales(s);
+        Scales sc = new Scales(s);
         Grid grid = new Grid(s, sc, s.numSpace);
         maxTimeIntervInitial = grid.initialLimit() * sc.timeScale;
         double[] chain = grid.gathered();
@@ -51,27 +53,27 @@ public final class StabilityAdvice {
         minNumSpaceGathered = coarsest(s, sc, false);
 
         if (grid.capLow <= 0) {
-            warnings.add(new FoamSettings.Problem("latent", "the heat capacity falls to "
-                    + FoamSettings.format(grid.capLow * s.cp) + " J/(kg K) near freezing (\"latent\", \"cp\", \"cW\"); "
+            warnings.add(new Problem("latent", "the heat capacity falls to "
+                    + NumberText.format(grid.capLow * s.cp) + " " + SettingsTable.setting("cp").unit() + " near freezing (\"latent\", \"cp\", \"cW\"); "
                     + "it must stay positive for a stable heat step"));
         }
         if (grid.etaLow <= 0) {
-            warnings.add(new FoamSettings.Problem("etaMax", "\"etaMax\"/\"etaMin\" is "
-                    + FoamSettings.format(s.etaMax / s.etaMin) + "; it must be positive for a stable drainage step"));
+            warnings.add(new Problem("etaMax", "\"etaMax\"/\"etaMin\" is "
+                    + NumberText.format(s.etaMax / s.etaMin) + "; it must be positive for a stable drainage step"));
         }
         int needed = Math.max(minNumSpaceInitial, minNumSpaceGathered);
         if (s.numSpace < needed) {
-            warnings.add(new FoamSettings.Problem("numSpace", String.format(Locale.ROOT,
+            warnings.add(new Problem("numSpace", String.format(Locale.ROOT,
                     "\"numSpace\" is %d; the grid is too coarse for this much liquid (gravity outweighs "
                     + "capillary spreading across one cell%s): use at least %d, e.g. %d",
                     s.numSpace, minNumSpaceGathered > minNumSpaceInitial ? " once the liquid gathers low in the column" : "",
                     needed, suggestedNumSpace())));
         } else if (s.timeInterv > maxTimeInterv()) {
-            warnings.add(new FoamSettings.Problem("timeInterv", String.format(Locale.ROOT,
+            warnings.add(new Problem("timeInterv", String.format(Locale.ROOT,
                     "\"timeInterv\" is %s s; the explicit step is stable only up to about %.3g s %s: use at most %s s",
-                    FoamSettings.format(s.timeInterv), maxTimeInterv(),
+                    NumberText.format(s.timeInterv), maxTimeInterv(),
                     maxTimeIntervGathered < maxTimeIntervInitial ? "once the liquid gathers low in the column"
-                            : "for the initial profiles", FoamSettings.format(suggestedTimeInterv()))));
+                            : "for the initial profiles", NumberText.format(suggestedTimeInterv()))));
         }
     }
 
@@ -114,7 +116,7 @@ public final class StabilityAdvice {
     }
 
     /** The smallest grid for which the profile (initial or gathered) allows a stable step. */
-    private static int coarsest(FoamSettings s, FoamSettings.Scales base, boolean initial) {
+    private static int coarsest(FoamSettings s, Scales base, boolean initial) {
         int lo = 0;
         int hi = 1;
         while (!stableGrid(s, hi, initial)) {
@@ -138,7 +140,7 @@ public final class StabilityAdvice {
     private static boolean stableGrid(FoamSettings s, int numSpace, boolean initial) {
         FoamSettings t = s.copy();
         t.numSpace = numSpace;
-        Grid g = new Grid(t, new FoamSettings.Scales(t), numSpace);
+        Grid g = new Grid(t, new Scales(t), numSpace);
         return initial ? g.initialRatio() < 1 : g.gathered() != null;
     }
 
@@ -153,7 +155,7 @@ public final class StabilityAdvice {
         final double[] n;
         final double[] a;
 
-        Grid(FoamSettings s, FoamSettings.Scales sc, int numSpace) {
+        Grid(FoamSettings s, Scales sc, int numSpace) {
             last = numSpace;
             h = sc.dz;
             g = Math.abs(s.gravity);

@@ -1,3 +1,6 @@
+package foamfreeze.engine;
+
+import foamfreeze.settings.FoamSettings;
 import java.io.IOException;
 import java.util.Arrays;
 
@@ -51,11 +54,11 @@ public final class Simulation {
         }
     }
 
-    /** Runs the simulation on this thread; the exceptions are those of {@link CallCalc#cppCalc}. */
+    /** Runs the simulation on this thread; the exceptions are those of {@link NativeCalc#cppCalc}. */
     public void run() throws IOException {
         started = true;
         try {
-            CallCalc.cppCalc(settings, firstPanel, secondPanel, liquidStart, liquidPrev, liquidNow,
+            NativeCalc.cppCalc(settings, firstPanel, secondPanel, liquidStart, liquidPrev, liquidNow,
                     tempStart, tempPrev, tempNow, heightAxis, liquidRange, tempRange, frontInfo);
         } finally {
             finished = true;

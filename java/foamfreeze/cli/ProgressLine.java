@@ -1,3 +1,6 @@
+package foamfreeze.cli;
+
+import foamfreeze.engine.Snapshot;
 import java.io.PrintStream;
 import java.util.Locale;
 import java.util.function.Supplier;

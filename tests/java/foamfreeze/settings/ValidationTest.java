@@ -1,8 +1,11 @@
+package foamfreeze.settings;
+
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import foamfreeze.engine.Simulation;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
@@ -11,30 +14,10 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
-class FoamSettingsTest {
+/** The checks before a run: each rule, the absolute temperature, the profiles, the examples. */
+class ValidationTest {
     @TempDir
     Path dir;
-
-    @Test
-    void savedSettingsReadBackExactly() throws Exception {
-        FoamSettings s = new FoamSettings();
-        s.numSpace = 77;
-        s.maxIter = 123456789012L;
-        s.timeInterv = 0.1 + 0.2; // needs all 17 digits
-        s.phiD = 1.234567890123e-9;
-        s.tempTop = -0.0;
-        s.fileName = "out/run 1.txt";
-        Path file = dir.resolve("s.properties");
-        s.save(file);
-        FoamSettings back = new FoamSettings();
-        back.load(file);
-        for (FoamSettings.Setting k : FoamSettings.SETTINGS) {
-            assertEquals(s.get(k.key()), back.get(k.key()), k.key());
-        }
-        String text = Files.readString(file);
-        assertTrue(text.contains("# time step (s): "), text);
-        assertTrue(text.contains("timeInterv = 0.30000000000000004"), text);
-    }
 
     @Test
     void examplesAreValidAndStable() throws Exception {
@@ -46,8 +29,8 @@ class FoamSettingsTest {
         assertFalse(files.isEmpty());
         for (Path p : files) {
             FoamSettings s = new FoamSettings();
-            s.load(p);
-            assertEquals(List.of(), s.problems(), p.toString());
+            SettingsFile.load(s, p);
+            assertEquals(List.of(), Validation.problems(s), p.toString());
             assertEquals(List.of(), new StabilityAdvice(s).warnings, p.toString());
         }
     }
@@ -76,7 +59,7 @@ class FoamSettingsTest {
     void eachRuleNamesTheSettingAsTheLibraryDoes(String key, String value, String message) {
         FoamSettings s = new FoamSettings();
         s.set(key, value, null);
-        List<FoamSettings.Problem> p = s.problems();
+        List<Problem> p = Validation.problems(s);
         assertEquals(1, p.size(), p.toString());
         assertEquals(key, p.get(0).key());
         assertTrue(p.get(0).message().contains(message), p.get(0).message());
@@ -96,27 +79,6 @@ class FoamSettingsTest {
         for (String k : List.of("tempInitial", "tempTop", "tempBottom", "tempFreeze")) {
             s.set(k, "-1", null);
         }
-        assertTrue(s.problems().get(0).message().contains("must be > 0 (absolute temperature)"));
-    }
-
-    @ParameterizedTest
-    @CsvSource(delimiter = '|', value = {
-        "numSpace = 100\\nnumSpaces = 3          | s.properties:2: unknown setting \"numSpaces\"",
-        "# c\\n\\ntimeInterv = 0,05              | s.properties:3: \"timeInterv\" (s): \"0,05\" is not a number",
-        "maxIter = 1.5                          | s.properties:1: \"maxIter\": \"1.5\" is not a number; it must be a whole number",
-        "cp = 4000\\ncp = 4100                  | s.properties:2: \"cp\" is set twice (first on line 1)",
-        "just words                             | s.properties:1: expected \"key = value\"",
-        "numSpace = 20\\n\\n\\ncW = 0           | s.properties:4: \"cW\" (K) is 0",
-    })
-    void badFilesNameFileLineAndKey(String text, String message) throws Exception {
-        Path file = dir.resolve("s.properties");
-        Files.writeString(file, text.replace("\\n", "\n"));
-        FoamSettings s = new FoamSettings();
-        SettingsException e = assertThrows(SettingsException.class, () -> {
-            s.load(file);
-            s.validate();
-        });
-        String got = e.getMessage().replace(dir + "/", "");
-        assertTrue(got.startsWith(message), got);
+        assertTrue(Validation.problems(s).get(0).message().contains("must be > 0 (absolute temperature)"));
     }
 }

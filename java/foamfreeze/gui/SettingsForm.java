@@ -1,3 +1,13 @@
+package foamfreeze.gui;
+
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.Problem;
+import foamfreeze.settings.Rule;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.SettingsTable;
+import foamfreeze.settings.StabilityAdvice;
+import foamfreeze.settings.Validation;
 import java.awt.Color;
 import java.awt.GridBagConstraints;
 import java.awt.GridBagLayout;
@@ -31,13 +41,13 @@ public final class SettingsForm extends JPanel {
 
     public SettingsForm(FoamSettings initial) {
         setLayout(new BoxLayout(this, BoxLayout.Y_AXIS));
-        for (String group : FoamSettings.GROUPS) {
+        for (String group : SettingsTable.GROUPS) {
             JPanel box = new JPanel(new GridBagLayout());
             box.setBorder(BorderFactory.createTitledBorder(group));
             GridBagConstraints c = new GridBagConstraints();
             c.insets = new Insets(1, 4, 1, 4);
             c.gridy = 0;
-            for (FoamSettings.Setting s : FoamSettings.SETTINGS) {
+            for (Setting s : SettingsTable.SETTINGS) {
                 if (!s.group().equals(group)) {
                     continue;
                 }
@@ -46,7 +56,7 @@ public final class SettingsForm extends JPanel {
                 tips.put(s.key(), tip);
                 JLabel label = new JLabel(s.label() + s.unitText());
                 label.setToolTipText(tip);
-                JTextField field = new JTextField(s.rule() == FoamSettings.Rule.NAME ? 12 : 9);
+                JTextField field = new JTextField(s.rule() == Rule.NAME ? 12 : 9);
                 field.setName(s.key());
                 field.setToolTipText(tip);
                 label.setLabelFor(field);
@@ -131,7 +141,7 @@ public final class SettingsForm extends JPanel {
             }
         }
         if (bad.isEmpty()) {
-            for (FoamSettings.Problem p : s.problems()) {
+            for (Problem p : Validation.problems(s)) {
                 bad.put(p.key(), p.message());
             }
         }
@@ -139,7 +149,7 @@ public final class SettingsForm extends JPanel {
         String text;
         if (bad.isEmpty()) {
             StabilityAdvice advice = new StabilityAdvice(s);
-            for (FoamSettings.Problem p : advice.warnings) {
+            for (Problem p : advice.warnings) {
                 unstable.put(p.key(), p.message());
             }
             text = advice.safe() ? advice.summary()

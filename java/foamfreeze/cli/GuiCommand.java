@@ -1,0 +1,58 @@
+package foamfreeze.cli;
+
+import foamfreeze.gui.MainWindow;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.SettingsFile;
+import java.io.IOException;
+import java.nio.file.Path;
+import java.util.List;
+
+/**
+ * {@code foamfreeze gui [--settings FILE] [--screenshot FILE.png]}: the window, or with
+ * --screenshot a run of the settings in the window, saved as an image, then the exit.
+ */
+final class GuiCommand implements Command {
+    @Override
+    public List<String> names() {
+        return List.of("gui");
+    }
+
+    @Override
+    public String usage() {
+        return "[gui]";
+    }
+
+    @Override
+    public int main(String[] args) {
+        FoamSettings settings = new FoamSettings();
+        String shot = null;
+        try {
+            for (int k = 0; k < args.length; k++) {
+                if (args[k].equals("--settings") && k + 1 < args.length) {
+                    SettingsFile.load(settings, Path.of(args[++k]));
+                } else if (args[k].equals("--screenshot") && k + 1 < args.length) {
+                    shot = args[++k];
+                } else {
+                    throw new SettingsException(null, null, "unknown argument \"" + args[k]
+                            + "\"; gui takes --settings FILE and --screenshot FILE.png");
+                }
+            }
+        } catch (IOException | SettingsException e) {
+            System.err.println("foamfreeze: " + e.getMessage());
+            return ExitStatus.INVALID;
+        }
+        MainWindow window = MainWindow.create(settings);
+        if (shot == null) {
+            window.showUntilClosed();
+            return ExitStatus.KEEP_RUNNING;
+        }
+        try {
+            window.screenshotOfRun(Path.of(shot));
+            return ExitStatus.OK;
+        } catch (IOException | RuntimeException e) {
+            System.err.println("foamfreeze: " + e.getMessage());
+            return ExitStatus.FAILED;
+        }
+    }
+}

@@ -1,0 +1,41 @@
+package foamfreeze.cli;
+
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsTable;
+import java.util.Locale;
+
+/** The usage text: the commands, what a run does, and every setting with its unit and default. */
+final class HelpText {
+    private HelpText() {
+    }
+
+    static String text() {
+        StringBuilder b = new StringBuilder();
+        String lead = "usage: ";
+        for (Command c : Commands.all()) {
+            if (!c.usage().isEmpty()) {
+                b.append(lead).append("java -jar foamfreeze.jar ").append(c.usage()).append('\n');
+                lead = "       ";
+            }
+        }
+        b.append('\n')
+                .append("Simulates a foam column that freezes from both ends while it drains. The run prints its\n")
+                .append("progress on stderr, writes the report (default report.txt) and a PNG of the final profiles\n")
+                .append("(default: the report's name with .png). Ctrl-C stops the run; the report still ends with\n")
+                .append("its final snapshot. Exit status: 0 done, 2 invalid settings, 1 failed run,\n")
+                .append("130 stopped by Ctrl-C.\n\n")
+                .append("Settings (key, unit, default):\n");
+        FoamSettings defaults = new FoamSettings();
+        for (String group : SettingsTable.GROUPS) {
+            b.append("  ").append(group).append('\n');
+            for (Setting s : SettingsTable.SETTINGS) {
+                if (s.group().equals(group)) {
+                    b.append(String.format(Locale.ROOT, "    %-12s %-9s %-12s %s%n", s.key(), s.unit().isEmpty() ? "-" : s.unit(),
+                            defaults.text(s.key()), s.help()));
+                }
+            }
+        }
+        return b.toString();
+    }
+}

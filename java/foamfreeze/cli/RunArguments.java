@@ -1,0 +1,121 @@
+package foamfreeze.cli;
+
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.SettingsFile;
+import foamfreeze.settings.Validation;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The arguments of {@code run}: {@code --settings FILE}, {@code --set key=value} (repeatable),
+ * {@code --report FILE}, {@code --plot FILE.png}, each also as {@code --option=value}, or
+ * {@code --help}. Whatever is wrong with them is a {@link SettingsException}.
+ */
+final class RunArguments {
+    private static final List<String> OPTIONS = List.of("--settings", "--set", "--report", "--plot");
+
+    /** True when --help came before anything wrong; the rest is then not read. */
+    final boolean help;
+    private final String settingsFile;
+    private final List<String[]> sets;
+    private final String report;
+    private final String plot;
+
+    private RunArguments(boolean help, String settingsFile, List<String[]> sets, String report, String plot) {
+        this.help = help;
+        this.settingsFile = settingsFile;
+        this.sets = sets;
+        this.report = report;
+        this.plot = plot;
+    }
+
+    static RunArguments parse(String[] args) {
+        String settingsFile = null;
+        List<String[]> sets = new ArrayList<>();
+        String report = null;
+        String plot = null;
+        for (int k = 0; k < args.length; k++) {
+            String a = args[k];
+            int eq = a.indexOf('=');
+            boolean inline = a.startsWith("--") && eq > 0;
+            String option = inline ? a.substring(0, eq) : a;
+            if (option.equals("--help") || option.equals("-h")) {
+                return new RunArguments(true, null, List.of(), null, null);
+            }
+            if (!OPTIONS.contains(option)) {
+                throw new SettingsException(null, null, "unknown argument \"" + a + "\"; see --help");
+            }
+            String value;
+            if (inline) {
+                value = a.substring(eq + 1);
+            } else if (k + 1 < args.length) {
+                value = args[++k];
+            } else {
+                throw new SettingsException(null, null, a + " needs a value; see --help");
+            }
+            switch (option) {
+                case "--settings" -> settingsFile = value;
+                case "--report" -> report = value;
+                case "--plot" -> plot = value;
+                default -> {
+                    int e = value.indexOf('=');
+                    if (e <= 0) {
+                        throw new SettingsException("--set", null, "\"" + value + "\" is not key=value");
+                    }
+                    sets.add(new String[] {value.substring(0, e).trim(), value.substring(e + 1)});
+                }
+            }
+        }
+        return new RunArguments(false, settingsFile, sets, report, plot);
+    }
+
+    /**
+     * The run these arguments ask for: the settings file, then each --set in order, then
+     * --report; the settings checked, and the folders of the report and the plot present.
+     */
+    RunRequest request() {
+        FoamSettings settings = new FoamSettings();
+        if (settingsFile != null) {
+            try {
+                SettingsFile.load(settings, Path.of(settingsFile));
+            } catch (NoSuchFileException e) {
+                throw new SettingsException(settingsFile, null, "no such settings file");
+            } catch (IOException e) {
+                throw new SettingsException(settingsFile, null, "cannot read the settings file: " + e.getMessage());
+            }
+        }
+        for (String[] kv : sets) {
+            settings.set(kv[0], kv[1], "--set " + kv[0]);
+        }
+        if (report != null) {
+            settings.set("fileName", report, "--report");
+        }
+        Validation.validate(settings);
+        Path reportPath = Path.of(settings.fileName).toAbsolutePath();
+        Path plotPath = Path.of(plot != null ? plot : withExtension(settings.fileName, ".png")).toAbsolutePath();
+        writableFile(reportPath, "report", settings.origin("fileName"));
+        writableFile(plotPath, "plot", plot != null ? "--plot" : null);
+        return new RunRequest(settings, reportPath, plotPath);
+    }
+
+    private static void writableFile(Path file, String what, String where) {
+        Path dir = file.getParent();
+        if (dir == null || !Files.isDirectory(dir)) {
+            throw new SettingsException(where, null, "the folder of the " + what + " " + file + " does not exist");
+        }
+        if (Files.isDirectory(file)) {
+            throw new SettingsException(where, null, "the " + what + " " + file + " is a folder");
+        }
+    }
+
+    static String withExtension(String name, String extension) {
+        int slash = name.lastIndexOf('/');
+        int dot = name.lastIndexOf('.');
+        return (dot > slash + 1 ? name.substring(0, dot) : name) + extension;
+    }
+}

@@ -1,0 +1,119 @@
+package foamfreeze.cli;
+
+import foamfreeze.settings.Problem;
+import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.StabilityAdvice;
+import java.io.PrintStream;
+import java.util.List;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * {@code foamfreeze run [--settings FILE] [--set key=value]... [--report FILE] [--plot FILE.png]}:
+ * one run with live progress on stderr, a summary on stdout and a PNG of the final profiles.
+ * Exit status 0 when done, 2 for invalid settings or arguments, 1 for a run that failed; after
+ * Ctrl-C the run ends cleanly and the JVM exits with the signal's status (130, 143 for SIGTERM).
+ * One object runs one command line.
+ */
+public final class RunCommand implements Command {
+    private final PrintStream out;
+    private final PrintStream err;
+    private final boolean terminal;
+    private final CountDownLatch done = new CountDownLatch(1);
+    private volatile RunExecution execution;
+    private volatile boolean stopRequested;
+
+    /** The runner of this process, on its standard streams. */
+    public RunCommand() {
+        this(System.out, System.err, System.console() != null);
+    }
+
+    public RunCommand(PrintStream out, PrintStream err, boolean terminal) {
+        this.out = out;
+        this.err = err;
+        this.terminal = terminal;
+    }
+
+    @Override
+    public List<String> names() {
+        return List.of("run");
+    }
+
+    @Override
+    public String usage() {
+        return "run [--settings FILE] [--set key=value]... [--report FILE] [--plot FILE.png]";
+    }
+
+    /** The run as the program: Ctrl-C stops it cleanly and waits for its summary. */
+    @Override
+    public int main(String[] args) {
+        Thread hook = new Thread(() -> {
+            requestStop();
+            awaitDone(120_000);
+        }, "foamfreeze-stop");
+        Runtime.getRuntime().addShutdownHook(hook);
+        int status = execute(args);
+        try {
+            Runtime.getRuntime().removeShutdownHook(hook);
+        } catch (IllegalStateException shuttingDown) {
+            // Ctrl-C came: the hook is waiting for this run, which is over now.
+        }
+        return status;
+    }
+
+    /** Asks the run to end after its current iteration, as Ctrl-C does. */
+    public void requestStop() {
+        stopRequested = true;
+        RunExecution e = execution;
+        if (e != null) {
+            e.stop();
+        }
+    }
+
+    /** Waits until {@link #execute} has finished; true when it has. */
+    public boolean awaitDone(long millis) {
+        try {
+            return done.await(millis, TimeUnit.MILLISECONDS);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            return false;
+        }
+    }
+
+    /** The progress display of the running run, or null before it starts. */
+    public ProgressLine progress() {
+        RunExecution e = execution;
+        return e == null ? null : e.progress();
+    }
+
+    /** Runs the command; returns the exit status. */
+    public int execute(String[] args) {
+        try {
+            RunArguments arguments = RunArguments.parse(args);
+            if (arguments.help) {
+                out.print(HelpText.text());
+                return ExitStatus.OK;
+            }
+            RunRequest request = arguments.request();
+            for (Problem p : new StabilityAdvice(request.settings()).warnings) {
+                err.println("foamfreeze: warning: " + p.message());
+            }
+            RunExecution run = new RunExecution(request, err, terminal);
+            execution = run;
+            if (stopRequested) {
+                run.stop();
+            }
+            RunExecution.Outcome outcome = run.execute();
+            if (outcome.refused()) {
+                return outcome.status();
+            }
+            RunSummary.print(out, request, outcome, stopRequested);
+            return outcome.status();
+        } catch (SettingsException e) {
+            err.println("foamfreeze: " + e.getMessage());
+            return ExitStatus.INVALID;
+        } finally {
+            done.countDown();
+        }
+    }
+}

@@ -1,0 +1,18 @@
+package foamfreeze.settings;
+
+/** What a value must satisfy before a run may start. */
+public enum Rule {
+    ANY("a finite number"),
+    POSITIVE("a finite number > 0"),
+    NONZERO("a finite number, not 0"),
+    COUNT("a whole number >= 1"),
+    LIMIT("a whole number from -2147483648 to 2147483647 (0: no limit)"),
+    NAME("a file name");
+
+    /** The allowed values, as messages and tooltips name them. */
+    public final String allowed;
+
+    Rule(String allowed) {
+        this.allowed = allowed;
+    }
+}

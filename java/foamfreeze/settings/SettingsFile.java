@@ -1,0 +1,68 @@
+package foamfreeze.settings;
+
+import java.io.BufferedWriter;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+/**
+ * Settings files: one {@code key = value} (or {@code key: value}) a line, {@code #} and {@code !}
+ * comments, each key at most once. Errors name FILE:LINE and the key.
+ */
+public final class SettingsFile {
+    private SettingsFile() {
+    }
+
+    /** Reads a settings file into {@code settings}; keys not in the file keep their present values. */
+    public static void load(FoamSettings settings, Path file) throws IOException {
+        List<String> lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+        Map<String, Integer> seen = new LinkedHashMap<>();
+        for (int k = 0; k < lines.size(); k++) {
+            String where = file + ":" + (k + 1);
+            String line = lines.get(k).trim();
+            if (line.isEmpty() || line.startsWith("#") || line.startsWith("!")) {
+                continue;
+            }
+            int eq = separator(line);
+            if (eq < 0) {
+                throw new SettingsException(where, null, "expected \"key = value\", found \"" + line + "\"");
+            }
+            String key = line.substring(0, eq).trim();
+            String value = line.substring(eq + 1).trim();
+            if (seen.containsKey(key)) {
+                throw new SettingsException(where, key, "\"" + key + "\" is set twice (first on line " + seen.get(key) + ")");
+            }
+            seen.put(key, k + 1);
+            settings.set(key, value, where);
+        }
+    }
+
+    /** Writes every setting, grouped, with its unit and meaning as comments. */
+    public static void save(FoamSettings settings, Path file) throws IOException {
+        try (BufferedWriter w = Files.newBufferedWriter(file, StandardCharsets.UTF_8)) {
+            w.write("# foamfreeze settings (java -jar foamfreeze.jar run --settings FILE)\n");
+            for (String group : SettingsTable.GROUPS) {
+                w.write("\n# " + group + "\n");
+                for (Setting s : SettingsTable.SETTINGS) {
+                    if (s.group().equals(group)) {
+                        w.write("# " + s.label() + s.unitText() + ": " + s.help() + "\n");
+                        w.write(s.key() + " = " + settings.text(s.key()) + "\n");
+                    }
+                }
+            }
+        }
+    }
+
+    private static int separator(String line) {
+        int eq = line.indexOf('=');
+        int colon = line.indexOf(':');
+        if (eq < 0) {
+            return colon;
+        }
+        return colon < 0 ? eq : Math.min(eq, colon);
+    }
+}

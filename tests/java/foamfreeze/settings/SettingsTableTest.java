@@ -1,0 +1,112 @@
+package foamfreeze.settings;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import java.io.IOException;
+import java.lang.reflect.Field;
+import java.lang.reflect.Modifier;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+import java.util.TreeSet;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.Test;
+
+/** The table of settings: consistent in itself, and equal to the one the library checks and reads. */
+class SettingsTableTest {
+    /** The fields the library reads, in the order its intake looks them up. */
+    static final List<String> INTAKE_ORDER = List.of("tempInitial", "tempFreeze", "tempBottom", "tempTop",
+            "foamHeight", "gravity", "density", "thermCond", "surfTens", "numSpace", "timeInterv", "plotFreq",
+            "printFreq", "maxIter", "bubbleA", "bubbleB", "bubbleC", "bubbleD", "bubbleE", "phiA", "phiB", "phiC",
+            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp");
+
+    /**
+     * The native table, one setting a line: key, JNI signature, unit and rule, tab-separated, as
+     * printed by the tool named by the system property "foamfreeze.settingsTable".
+     */
+    static List<String[]> nativeRows() throws IOException, InterruptedException {
+        String tool = System.getProperty("foamfreeze.settingsTable", "");
+        assumeTrue(!tool.isEmpty() && Files.isExecutable(Path.of(tool)), "no native settings table tool: \"" + tool + "\"");
+        Process p = new ProcessBuilder(tool).redirectErrorStream(true).start();
+        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertTrue(p.waitFor(60, TimeUnit.SECONDS), tool + " did not end");
+        assertEquals(0, p.exitValue(), out);
+        List<String[]> rows = new ArrayList<>();
+        for (String line : out.split("\n", -1)) {
+            if (line.isEmpty()) {
+                continue;
+            }
+            String[] f = line.split("\t", -1);
+            assertEquals(4, f.length, "not key<TAB>signature<TAB>unit<TAB>rule: \"" + line + "\"");
+            rows.add(f);
+        }
+        return rows;
+    }
+
+    @Test
+    void nativeTableHoldsTheSameSettingsInIntakeOrder() throws Exception {
+        List<String[]> rows = nativeRows();
+        assertEquals(INTAKE_ORDER, rows.stream().map(r -> r[0]).toList());
+        List<String> differences = new ArrayList<>();
+        for (String[] r : rows) {
+            Setting s = SettingsTable.setting(r[0]);
+            String java = s == null ? "none" : describe(s.type().signature, s.unit(), s.rule().name());
+            String library = describe(r[1], r[2], r[3]);
+            if (!java.equals(library)) {
+                differences.add(r[0] + ": Java " + java + ", library " + library);
+            }
+        }
+        assertEquals(List.of(), differences);
+    }
+
+    private static String describe(String signature, String unit, String rule) {
+        return signature + " [" + unit + "] " + rule;
+    }
+
+    @Test
+    void everySettingTheLibraryReadsIsInTheIntake() {
+        Set<String> read = new TreeSet<>();
+        for (Setting s : SettingsTable.SETTINGS) {
+            if (s.type() != Type.STRING) {
+                read.add(s.key());
+            }
+        }
+        assertEquals(new TreeSet<>(INTAKE_ORDER), read);
+    }
+
+    @Test
+    void everyPublicFieldOfTheValuesHasARowOfItsType() {
+        Set<String> fields = new TreeSet<>();
+        for (Field f : FoamSettings.class.getFields()) {
+            if (Modifier.isStatic(f.getModifiers())) {
+                continue;
+            }
+            fields.add(f.getName());
+            Setting s = SettingsTable.setting(f.getName());
+            if (s != null) {
+                assertEquals(s.type().field, f.getType(), f.getName());
+            }
+        }
+        Set<String> expected = new TreeSet<>(SettingsTable.keys());
+        expected.addAll(List.of("threadStop", "threadPause"));
+        assertEquals(expected, fields);
+    }
+
+    @Test
+    void eachRuleFitsItsType() {
+        Map<Rule, Set<Type>> fits = Map.of(Rule.ANY, Set.of(Type.D), Rule.POSITIVE, Set.of(Type.D),
+                Rule.NONZERO, Set.of(Type.D), Rule.COUNT, Set.of(Type.I), Rule.LIMIT, Set.of(Type.J),
+                Rule.NAME, Set.of(Type.STRING));
+        for (Setting s : SettingsTable.SETTINGS) {
+            assertTrue(fits.get(s.rule()).contains(s.type()), s.key() + ": " + s.rule() + " on " + s.type());
+            assertTrue(SettingsTable.GROUPS.contains(s.group()), s.key() + ": group " + s.group());
+            assertTrue(s.type() == Type.D || s.scale() == Scale.NONE, s.key() + " scaled but not real");
+        }
+    }
+}
