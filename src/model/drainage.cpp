@@ -53,7 +53,7 @@ void drain_interior(const double* __restrict a, double* __restrict next, const d
 
 extern "C" void calc_Q(parameter* record, int iter)
 {
-    const double* a = record->alpha[(iter + 1) % 2];
+    const double* a = record->alpha[level_old(iter)];
     const double* eta = record->eta;
     double* q = record->Q;
     const int last = record->numSpace;
@@ -74,8 +74,8 @@ extern "C" void calc_Q(parameter* record, int iter)
 
 extern "C" void diff_alpha(parameter* record, int iter)
 {
-    const double* a = record->alpha[(iter + 1) % 2];
-    double* next = record->alpha[iter % 2];
+    const double* a = record->alpha[level_old(iter)];
+    double* next = record->alpha[level_new(iter)];
     const double* n = record->n;
     const double* q = record->Q;
     const int last = record->numSpace;

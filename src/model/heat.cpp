@@ -32,9 +32,9 @@ void heat_interior(const double* __restrict t, double* __restrict next, const do
 
 extern "C" void diff_temp(parameter* record, int iter)
 {
-    const double* t = record->T[(iter + 1) % 2];
-    double* next = record->T[iter % 2];
-    const double* a = record->alpha[(iter + 1) % 2];
+    const double* t = record->T[level_old(iter)];
+    double* next = record->T[level_new(iter)];
+    const double* a = record->alpha[level_old(iter)];
     const double* n = record->n;
     const double* cap = record->capacity;
     const double* q = record->Q;

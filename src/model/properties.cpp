@@ -56,7 +56,7 @@ void cp_block(const double* __restrict told, double* __restrict capacity, int co
 
 extern "C" void calc_eta(parameter* record, int iter)
 {
-    const double* told = record->T[(iter + 1) % 2];
+    const double* told = record->T[level_old(iter)];
     double* eta = record->eta;
     const int nodes = record->numSpace + 1;
     const double tFreeze = record->tFreeze;
@@ -70,7 +70,7 @@ extern "C" void calc_eta(parameter* record, int iter)
 
 extern "C" void calc_cp(parameter* record, int iter)
 {
-    const double* told = record->T[(iter + 1) % 2];
+    const double* told = record->T[level_old(iter)];
     double* capacity = record->capacity;
     const int nodes = record->numSpace + 1;
     const double tFreeze = record->tFreeze;

@@ -3,9 +3,11 @@
 // above rows of every second node of the new level, in physical units.
 #include "report.h"
 
+#include "../model/model.h"
+
 extern "C" double calc_total_liquid(parameter record, int iter)
 {
-    const double* a = record.alpha[(iter + 1) % 2];
+    const double* a = record.alpha[level_old(iter)];
     double sum = 0;
     for (int i = 0; i <= record.numSpace; i++) sum += a[i] * record.n[i];
     return sum * record.dz;
@@ -13,7 +15,7 @@ extern "C" double calc_total_liquid(parameter record, int iter)
 
 extern "C" void file_print_arrays(FILE* file, parameter record, int iter)
 {
-    const int level = iter % 2;
+    const int level = level_new(iter);
     const double liquid = calc_total_liquid(record, iter);
     fprintf(file,
             "\n\n\n#time passed: %lf s iterations: %ld total liquid: %lf \n"

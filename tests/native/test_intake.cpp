@@ -176,25 +176,30 @@ TEST_F(Intake, MissingFieldLeavesNoProfilesAndTheErrorPending)
     EXPECT_FALSE(profiles_complete(&p));
 }
 
-// The entry point checks the settings before the intake and again what the intake read, so a
-// field changed by another thread in between cannot reach the kernels.
+// The entry point checks the settings before the intake and the Java view checks the arrays
+// again against what the intake read, so a field changed by another thread in between cannot
+// make the run write past an array.
 TEST_F(Intake, WhatTheIntakeReadIsCheckedAgainstTheArrays)
 {
     set_int("numSpace", 100);
     set_parameters(&p, env, settings);
-    jdoubleArray arrays[DISPLAY_ARRAYS];
-    for (int k = 0; k < DISPLAY_ARRAYS; k++) arrays[k] = env->NewDoubleArray(display_length(k, 50));
-    EXPECT_FALSE(check_record(env, &p, arrays));
+    java_view view = {};
+    view.env = env;
+    for (int k = 0; k < DISPLAY_ARRAYS; k++)
+        view.shown.array[k] = env->NewDoubleArray(display_length(k, 50));
+    const engine_observer observer = java_view_observer(&view);
+    char message[256];
+    EXPECT_EQ(observer.start(observer.context, &p, message, sizeof message), ENGINE_REFUSED);
     jthrowable error = env->ExceptionOccurred();
     ASSERT_NE(error, nullptr);
     env->ExceptionClear();
     EXPECT_TRUE(env->IsInstanceOf(error, env->FindClass("java/lang/IllegalArgumentException")));
+    for (int k = 0; k < DISPLAY_ARRAYS; k++) EXPECT_EQ(view.shown.element[k], nullptr);
 
-    p.numSpace = 50; // as if the field had changed: the grid now fits, the periods are checked
-    p.printFreq = 0;
-    EXPECT_FALSE(check_record(env, &p, arrays));
-    EXPECT_TRUE(env->ExceptionCheck());
-    env->ExceptionClear();
+    p.numSpace = 50; // as if the field had changed: the grid now fits
+    EXPECT_EQ(observer.start(observer.context, &p, message, sizeof message), ENGINE_DONE);
+    EXPECT_FALSE(env->ExceptionCheck());
+    java_view_release(&view);
     p.numSpace = 100;
 }
 
