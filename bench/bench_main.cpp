@@ -208,8 +208,8 @@ double find(const std::map<std::string, double>& m, const std::string& key)
 
 void print_summary(const summary_reporter& rep, double jvmRunNs, int runNodes, long runMaxIter)
 {
-    static const char* const kernels[] = {"calc_eta", "calc_cp", "det_freezing_front",
-                                          "calc_Q",   "diff_temp", "diff_alpha",
+    static const char* const kernels[] = {"calc_eta",      "calc_cp",    "det_freezing_front",
+                                          "calc_Q",        "diff_temp",  "diff_alpha",
                                           "step_is_sound", "frozen_test"};
     printf("\nSummary (medians; ns per node-iteration, numSpace + 1 nodes)\n\n");
     printf("| numSpace | iteration | floor | iteration / floor |");
@@ -230,8 +230,8 @@ void print_summary(const summary_reporter& rep, double jvmRunNs, int runNodes, l
     }
     const double snap = find(rep.median_items, "BM_snapshot/1000");
     if (!isnan(snap)) printf("\nReport snapshots at numSpace 1000: %.0f per second\n", snap);
-    const std::string run = "BM_native_run/" + std::to_string(runNodes) + "/"
-                            + std::to_string(runMaxIter);
+    const std::string run =
+        "BM_native_run/" + std::to_string(runNodes) + "/" + std::to_string(runMaxIter);
     const double native = find(rep.median_ns, run);
     if (!isnan(native)) {
         printf("\nWhole run, numSpace %d, maxIter %ld: native loop %.2f ms", runNodes, runMaxIter,

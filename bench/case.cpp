@@ -47,13 +47,26 @@ settings_values bench_settings(int numSpace, long maxIter)
         const char* key;
         double value;
     } entered[] = {
-        {"tempInitial", 293.15}, {"tempFreeze", 273.15}, {"tempBottom", 253.15},
-        {"tempTop", 253.15},     {"foamHeight", 0.1},    {"gravity", 9.81},
-        {"density", 1000},       {"thermCond", 0.5},     {"surfTens", 0.03},
-        {"timeInterv", 0.01},    {"plotFreq", 1e9},      {"printFreq", 1e9},
-        {"bubbleD", 1e6},        {"phiD", 3e-9},         {"etaMax", 1.0},
-        {"etaMin", 0.001},       {"etaC", 1.0},          {"latent", 334000},
-        {"cW", 1.0},             {"cp", 4000},
+        {"tempInitial", 293.15},
+        {"tempFreeze", 273.15},
+        {"tempBottom", 253.15},
+        {"tempTop", 253.15},
+        {"foamHeight", 0.1},
+        {"gravity", 9.81},
+        {"density", 1000},
+        {"thermCond", 0.5},
+        {"surfTens", 0.03},
+        {"timeInterv", 0.01},
+        {"plotFreq", 1e9},
+        {"printFreq", 1e9},
+        {"bubbleD", 1e6},
+        {"phiD", 3e-9},
+        {"etaMax", 1.0},
+        {"etaMin", 0.001},
+        {"etaC", 1.0},
+        {"latent", 334000},
+        {"cW", 1.0},
+        {"cp", 4000},
     };
     for (const auto& e : entered) set(&v, e.key, e.value);
     set(&v, "numSpace", numSpace);

@@ -79,8 +79,8 @@ typedef struct engine_job {
 
 typedef struct engine_result {
     engine_status status;
-    int iter;             // the number of the last iteration done
-    char message[1024];   // why it was refused or failed; "" otherwise
+    int iter;           // the number of the last iteration done
+    char message[1024]; // why it was refused or failed; "" otherwise
 } engine_result;
 
 // Runs one job to its end. The record and everything the stepper made are released before it

@@ -47,8 +47,8 @@ engine_status start(const observers& o, const parameter* record, engine_result* 
 {
     for (int k = 0; k < o.count; k++) {
         if (!o.list[k].start) continue;
-        const engine_status status = o.list[k].start(o.list[k].context, record, result->message,
-                                                     sizeof result->message);
+        const engine_status status =
+            o.list[k].start(o.list[k].context, record, result->message, sizeof result->message);
         if (status != ENGINE_DONE) return status;
     }
     for (int k = 0; k < o.count; k++)
@@ -62,8 +62,7 @@ void end(const observers& o, const parameter* record, int iter, const engine_res
         if (o.list[k].end) o.list[k].end(o.list[k].context, record, iter);
     if (result->status != ENGINE_FAILED) return;
     for (int k = 0; k < o.count; k++)
-        if (o.list[k].failure)
-            o.list[k].failure(o.list[k].context, record, iter, result->message);
+        if (o.list[k].failure) o.list[k].failure(o.list[k].context, record, iter, result->message);
 }
 
 engine_status check(const parameter* record, engine_result* result)
@@ -90,8 +89,7 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
             break;
         }
         if (!step_is_sound(p, iter)) {
-            describe_unsound_step(p, iter, stepper->name, result->message,
-                                  sizeof result->message);
+            describe_unsound_step(p, iter, stepper->name, result->message, sizeof result->message);
             status = ENGINE_FAILED;
             break;
         }

@@ -29,8 +29,7 @@ extern "C" int step_is_sound(const parameter* record, int iter)
     }
     sound = _mm_movemask_pd(good) == 3;
 #endif
-    for (; i <= last; i++)
-        sound &= (a[i] >= 0.0) & (a[i] <= DBL_MAX) & (t[i] - t[i] == 0.0);
+    for (; i <= last; i++) sound &= (a[i] >= 0.0) & (a[i] <= DBL_MAX) & (t[i] - t[i] == 0.0);
     return sound;
 }
 

@@ -19,7 +19,8 @@ void sqrt_block(const double* __restrict in, double* __restrict out, int count)
 {
     int k = 0;
 #if defined(__AVX__)
-    for (; k + 4 <= count; k += 4) _mm256_storeu_pd(out + k, _mm256_sqrt_pd(_mm256_loadu_pd(in + k)));
+    for (; k + 4 <= count; k += 4)
+        _mm256_storeu_pd(out + k, _mm256_sqrt_pd(_mm256_loadu_pd(in + k)));
 #elif defined(__SSE2__)
     for (; k + 2 <= count; k += 2) _mm_storeu_pd(out + k, _mm_sqrt_pd(_mm_loadu_pd(in + k)));
 #endif

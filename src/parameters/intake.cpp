@@ -68,10 +68,8 @@ extern "C" void intake_build(parameter* record, const settings_values* values)
     char* base = (char*)record;
     for (int k = 0; k < SETTINGS_COUNT; k++) {
         const setting& s = settings_table[k];
-        if (setting_is_whole(k))
-            *(int*)(base + s.offset) = (int)values->whole[k];
-        else
-            *(double*)(base + s.offset) = scaled(s.scaling, values->real[k], record, area);
+        if (setting_is_whole(k)) *(int*)(base + s.offset) = (int)values->whole[k];
+        else *(double*)(base + s.offset) = scaled(s.scaling, values->real[k], record, area);
     }
     record->dz = record->height / (double)record->numSpace;
 
@@ -93,7 +91,8 @@ extern "C" int intake_check_record(const parameter* r, char* message, size_t siz
     const struct {
         int value;
         const char* key;
-    } counts[] = {{r->numSpace, "numSpace"}, {r->plotFreq, "plotFreq"}, {r->printFreq, "printFreq"}};
+    } counts[] = {
+        {r->numSpace, "numSpace"}, {r->plotFreq, "plotFreq"}, {r->printFreq, "printFreq"}};
     for (const auto& c : counts)
         if (c.value < 1) {
             snprintf(message, size, "\"%s\" is %d; it must be at least 1", c.key, c.value);

@@ -8,8 +8,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#define REAL(key, unit, rule, scaling, field) \
-    {key, "D", unit, rule, scaling, offsetof(parameter, field)}
+#define REAL(key, unit, rule, scaling, field)                                                      \
+    {                                                                                              \
+        key, "D", unit, rule, scaling, offsetof(parameter, field)                                  \
+    }
 
 extern "C" const setting settings_table[SETTINGS_COUNT] = {
     REAL("tempInitial", "K", SETTING_ANY, SCALED_BY_TEMPERATURE, tInitial),
@@ -91,8 +93,7 @@ extern "C" int setting_check(int index, const settings_values* values, char* mes
         snprintf(message, size, "\"%s\" is %g %s; it must be positive", s.key, value, s.unit);
     else if (s.rule == SETTING_NONZERO && value == 0)
         snprintf(message, size, "\"%s\" is 0 %s; it must not be zero", s.key, s.unit);
-    else
-        return 1;
+    else return 1;
     return 0;
 }
 

@@ -69,11 +69,15 @@ void throw_outcome(JNIEnv* env, const engine_result* result)
 {
     if (env->ExceptionCheck()) return;
     switch (result->status) {
-    case ENGINE_FAILED: throw_java(env, "java/lang/ArithmeticException", "%s", result->message); break;
+    case ENGINE_FAILED:
+        throw_java(env, "java/lang/ArithmeticException", "%s", result->message);
+        break;
     case ENGINE_BAD_SETTINGS:
         throw_java(env, "java/lang/IllegalArgumentException", "%s", result->message);
         break;
-    case ENGINE_NO_MEMORY: throw_java(env, "java/lang/OutOfMemoryError", "%s", result->message); break;
+    case ENGINE_NO_MEMORY:
+        throw_java(env, "java/lang/OutOfMemoryError", "%s", result->message);
+        break;
     case ENGINE_NO_OUTPUT: throw_java(env, "java/io/IOException", "%s", result->message); break;
     default: break;
     }
@@ -105,7 +109,7 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     call.view.settings = settings;
     call.view.firstPanel = firstPanel;
     call.view.secondPanel = secondPanel;
-    const jdoubleArray arrays[DISPLAY_ARRAYS] = {liquidStart, liquidPrev, liquidNow, tempStart,
+    const jdoubleArray arrays[DISPLAY_ARRAYS] = {liquidStart, liquidPrev, liquidNow,  tempStart,
                                                  tempPrev,    tempNow,    heightAxis, liquidRange,
                                                  tempRange,   frontInfo};
     memcpy(call.view.shown.array, arrays, sizeof arrays);

@@ -32,15 +32,14 @@ int view_keep_going(void* context)
 void view_hold(void* context)
 {
     java_view* v = (java_view*)context;
-    while (!v->env->GetBooleanField(v->settings, v->threadPause)) {
-    }
+    while (!v->env->GetBooleanField(v->settings, v->threadPause)) {}
 }
 
 int view_refresh(void* context, const parameter* record, int iter)
 {
     java_view* v = (java_view*)context;
-    RefreshDisplay(record, iter, &v->shown, v->env, v->firstPanel, v->firstRepaint,
-                   v->secondPanel, v->secondRepaint);
+    RefreshDisplay(record, iter, &v->shown, v->env, v->firstPanel, v->firstRepaint, v->secondPanel,
+                   v->secondRepaint);
     return !v->env->ExceptionCheck();
 }
 

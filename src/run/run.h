@@ -23,8 +23,17 @@ void read_setting(JNIEnv* env, jobject settings, jfieldID id, int k, settings_va
 
 // The ten double[] arguments of cppCalc, in argument order.
 enum display_index {
-    LIQUID_START, LIQUID_PREV, LIQUID_NOW, TEMP_START, TEMP_PREV, TEMP_NOW,
-    HEIGHT_AXIS, LIQUID_RANGE, TEMP_RANGE, FRONT_INFO, DISPLAY_ARRAYS
+    LIQUID_START,
+    LIQUID_PREV,
+    LIQUID_NOW,
+    TEMP_START,
+    TEMP_PREV,
+    TEMP_NOW,
+    HEIGHT_AXIS,
+    LIQUID_RANGE,
+    TEMP_RANGE,
+    FRONT_INFO,
+    DISPLAY_ARRAYS
 };
 
 typedef struct display {

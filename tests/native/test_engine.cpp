@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,13 +19,16 @@ namespace {
 struct journal {
     std::vector<std::string> events;
     int keepGoingCalls = 0;
-    int stopAfter = -1;        // keep_going answers 0 from this call on
-    int abortAtRefresh = -1;   // refresh number (from 1) that answers 0
+    int stopAfter = -1;      // keep_going answers 0 from this call on
+    int abortAtRefresh = -1; // refresh number (from 1) that answers 0
     engine_status refuse = ENGINE_DONE;
     int refreshes = 0;
     std::vector<double> lastT; // the latest temperatures at the end
 
-    void add(const std::string& what, int iter) { events.push_back(what + " " + std::to_string(iter)); }
+    void add(const std::string& what, int iter)
+    {
+        events.push_back(what + " " + std::to_string(iter));
+    }
 };
 
 engine_status j_start(void* c, const parameter*, char* message, size_t size)
@@ -34,7 +38,10 @@ engine_status j_start(void* c, const parameter*, char* message, size_t size)
     if (j->refuse != ENGINE_DONE) snprintf(message, size, "refused by the journal");
     return j->refuse;
 }
-void j_begin(void* c, const parameter*) { ((journal*)c)->events.push_back("begin"); }
+void j_begin(void* c, const parameter*)
+{
+    ((journal*)c)->events.push_back("begin");
+}
 int j_keep_going(void* c)
 {
     journal* j = (journal*)c;
@@ -46,7 +53,10 @@ int j_refresh(void* c, const parameter*, int iter)
     j->add("refresh", iter);
     return ++j->refreshes != j->abortAtRefresh;
 }
-void j_snapshot(void* c, const parameter*, int iter) { ((journal*)c)->add("snapshot", iter); }
+void j_snapshot(void* c, const parameter*, int iter)
+{
+    ((journal*)c)->add("snapshot", iter);
+}
 void j_end(void* c, const parameter* record, int iter)
 {
     journal* j = (journal*)c;
@@ -61,8 +71,8 @@ void j_failure(void* c, const parameter*, int iter, const char* message)
 
 engine_observer observe(journal* j)
 {
-    return engine_observer{j, j_start, j_begin, j_keep_going, NULL, j_refresh, j_snapshot, j_end,
-                           j_failure};
+    return engine_observer{j,         j_start,    j_begin, j_keep_going, NULL,
+                           j_refresh, j_snapshot, j_end,   j_failure};
 }
 
 engine_status run(const settings_values& s, journal* j, engine_result* result,
@@ -92,6 +102,11 @@ struct period_case {
     long maxIter;
     int last; // the iterations that run: maxIter + 1
 };
+
+void PrintTo(const period_case& c, std::ostream* os)
+{
+    *os << "plotFreq " << c.plotFreq << ", printFreq " << c.printFreq << ", maxIter " << c.maxIter;
+}
 
 class Periods : public ::testing::TestWithParam<period_case> {};
 
@@ -138,7 +153,8 @@ TEST(Engine, FrozenStartRunsNoIterationAndNeverAsksToGoOn)
     EXPECT_EQ(run(s, &j, &result), ENGINE_DONE);
     EXPECT_EQ(result.iter, 0);
     EXPECT_EQ(j.keepGoingCalls, 0);
-    EXPECT_EQ(j.events, (std::vector<std::string>{"start", "begin", "refresh 0", "snapshot 0", "end 0"}));
+    EXPECT_EQ(j.events,
+              (std::vector<std::string>{"start", "begin", "refresh 0", "snapshot 0", "end 0"}));
 }
 
 struct refusal_case {
@@ -147,6 +163,11 @@ struct refusal_case {
     engine_status status;
     const char* message;
 };
+
+void PrintTo(const refusal_case& c, std::ostream* os)
+{
+    *os << c.key << " " << c.value;
+}
 
 class Refusals : public ::testing::TestWithParam<refusal_case> {};
 
@@ -167,12 +188,12 @@ TEST_P(Refusals, NoObserverHearsOfARecordThatCannotRun)
 // drivers without the Java checks are safe too.
 INSTANTIATE_TEST_SUITE_P(
     Engine, Refusals,
-    ::testing::Values(
-        refusal_case{"plotFreq", 0, ENGINE_BAD_SETTINGS, "\"plotFreq\" is 0; it must be at least 1"},
-        refusal_case{"printFreq", -2, ENGINE_BAD_SETTINGS, "\"printFreq\" is -2"},
-        refusal_case{"numSpace", 0, ENGINE_BAD_SETTINGS, "\"numSpace\" is 0"},
-        refusal_case{"bubbleD", 0, ENGINE_BAD_SETTINGS, "Plateau-border count"},
-        refusal_case{"etaMin", 0, ENGINE_BAD_SETTINGS, "the time scale"}));
+    ::testing::Values(refusal_case{"plotFreq", 0, ENGINE_BAD_SETTINGS,
+                                   "\"plotFreq\" is 0; it must be at least 1"},
+                      refusal_case{"printFreq", -2, ENGINE_BAD_SETTINGS, "\"printFreq\" is -2"},
+                      refusal_case{"numSpace", 0, ENGINE_BAD_SETTINGS, "\"numSpace\" is 0"},
+                      refusal_case{"bubbleD", 0, ENGINE_BAD_SETTINGS, "Plateau-border count"},
+                      refusal_case{"etaMin", 0, ENGINE_BAD_SETTINGS, "the time scale"}));
 
 TEST(Engine, ARefusingObserverStopsTheStartOfTheOthers)
 {
@@ -241,7 +262,10 @@ int fake_step(void* state, parameter*, int iter, char* message, size_t size)
     snprintf(message, size, "the solver gave up");
     return 0;
 }
-void fake_finish(void* state) { ((fake_scheme*)state)->finished++; }
+void fake_finish(void* state)
+{
+    ((fake_scheme*)state)->finished++;
+}
 
 TEST(Engine, AFailingStepperIsReportedAfterTheEndSequence)
 {
@@ -294,8 +318,9 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
     engine_report missing = {"/nonexistent-dir/report.txt", NULL};
     o = engine_report_observer(&missing);
     EXPECT_EQ(engine_run(&job, &result), ENGINE_NO_OUTPUT);
-    EXPECT_STREQ(result.message,
-                 "cannot open the report \"/nonexistent-dir/report.txt\": No such file or directory");
+    EXPECT_STREQ(
+        result.message,
+        "cannot open the report \"/nonexistent-dir/report.txt\": No such file or directory");
 }
 
 // Runs share nothing: several at once on threads end exactly as one alone.

@@ -62,7 +62,6 @@ protected:
     parameter p;
 };
 
-
 TEST_F(Intake, WorkedExample)
 {
     set("etaMin", 0.001);
@@ -108,7 +107,8 @@ TEST_F(Intake, TemperaturesScaleByTheLargest)
     EXPECT_EQ(p.etaWidth, 2 / 280.0);
     free_profiles(&p);
 
-    for (const char* name : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"}) set(name, 263.15);
+    for (const char* name : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"})
+        set(name, 263.15);
     set_parameters(&p, env, settings);
     EXPECT_EQ(p.tScale, 263.15);
     EXPECT_EQ(p.tInitial, 1);
@@ -124,10 +124,14 @@ TEST_F(Intake, PassThroughSettingsAndCoefficientsArriveBitForBit)
         double value;
         double parameter::*field;
     } as_entered[] = {
-        {"etaMax", 0.1234567, &parameter::etaMax},   {"etaMin", 0.0011, &parameter::etaMin},
-        {"latent", 333123.5, &parameter::latent},    {"cW", 0.7, &parameter::cW},
-        {"cp", 4187.3, &parameter::cp},              {"gravity", 9.80665, &parameter::gravity},
-        {"density", 1012.5, &parameter::density},    {"thermCond", 0.58, &parameter::thermCond},
+        {"etaMax", 0.1234567, &parameter::etaMax},
+        {"etaMin", 0.0011, &parameter::etaMin},
+        {"latent", 333123.5, &parameter::latent},
+        {"cW", 0.7, &parameter::cW},
+        {"cp", 4187.3, &parameter::cp},
+        {"gravity", 9.80665, &parameter::gravity},
+        {"density", 1012.5, &parameter::density},
+        {"thermCond", 0.58, &parameter::thermCond},
         {"surfTens", 0.0301, &parameter::surfTens},
     };
     for (const auto& s : as_entered) set(s.name, s.value);

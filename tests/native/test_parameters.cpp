@@ -16,8 +16,8 @@ TEST(MaxOfT, TakesTheFirstOfEqualLargestAndSkipsLaterNaN)
 {
     const double nan = NAN;
     const MaxCase cases[] = {
-        {1, 3, 3, 2, 3},       {5, 1, 2, 3, 5},   {-4, -2, -3, -1, -1},
-        {1, nan, 2, 0.5, 2},   {4, 1, nan, 3, 4}, {1, 2, 3, nan, 3},
+        {1, 3, 3, 2, 3},     {5, 1, 2, 3, 5},   {-4, -2, -3, -1, -1},
+        {1, nan, 2, 0.5, 2}, {4, 1, nan, 3, 4}, {1, 2, 3, nan, 3},
     };
     for (const MaxCase& c : cases)
         EXPECT_EQ(maxOfT(c.a, c.b, c.c, c.d), c.expected) << c.a << " " << c.b << " " << c.c;
@@ -99,11 +99,16 @@ TEST(SettingsTable, RowsFollowTheirIndicesAndAreFoundByKey)
         int index;
         const char* key;
     } fixed[] = {
-        {SETTING_TEMP_INITIAL, "tempInitial"}, {SETTING_TEMP_TOP, "tempTop"},
-        {SETTING_NUM_SPACE, "numSpace"},       {SETTING_MAX_ITER, "maxIter"},
-        {SETTING_BUBBLE_A, "bubbleA"},         {SETTING_BUBBLE_E, "bubbleE"},
-        {SETTING_PHI_A, "phiA"},               {SETTING_PHI_E, "phiE"},
-        {SETTING_ETA_MIN, "etaMin"},           {SETTING_CP, "cp"},
+        {SETTING_TEMP_INITIAL, "tempInitial"},
+        {SETTING_TEMP_TOP, "tempTop"},
+        {SETTING_NUM_SPACE, "numSpace"},
+        {SETTING_MAX_ITER, "maxIter"},
+        {SETTING_BUBBLE_A, "bubbleA"},
+        {SETTING_BUBBLE_E, "bubbleE"},
+        {SETTING_PHI_A, "phiA"},
+        {SETTING_PHI_E, "phiE"},
+        {SETTING_ETA_MIN, "etaMin"},
+        {SETTING_CP, "cp"},
     };
     for (const auto& f : fixed) EXPECT_STREQ(settings_table[f.index].key, f.key);
     for (int k = 0; k < SETTINGS_COUNT; k++) EXPECT_EQ(settings_find(settings_table[k].key), k);
@@ -156,23 +161,28 @@ TEST_P(Rules, EachRuleAllowsOrNamesTheSettingAndUnit)
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsTable, Rules,
-    ::testing::Values(rule_case{"gravity", -9.81, ""}, rule_case{"gravity", NAN, "\"gravity\" is nan; it must be a finite number"},
+    ::testing::Values(rule_case{"gravity", -9.81, ""},
+                      rule_case{"gravity", NAN, "\"gravity\" is nan; it must be a finite number"},
                       rule_case{"density", 0, "\"density\" is 0 kg/m^3; it must be positive"},
                       rule_case{"cp", 0, "\"cp\" is 0 J/(kg K); it must not be zero"},
                       rule_case{"cp", -1, ""},
-                      rule_case{"thermCond", -0.5, "\"thermCond\" is -0.5 W/(m K); it must be positive"},
+                      rule_case{"thermCond", -0.5,
+                                "\"thermCond\" is -0.5 W/(m K); it must be positive"},
                       rule_case{"etaMin", 0, "\"etaMin\" is 0 N s/m^2; it must be positive"},
-                      rule_case{"numSpace", 1, ""}, rule_case{"plotFreq", 0, "\"plotFreq\" is 0; it must be at least 1"},
+                      rule_case{"numSpace", 1, ""},
+                      rule_case{"plotFreq", 0, "\"plotFreq\" is 0; it must be at least 1"},
                       rule_case{"maxIter", -2147483648.0, ""}, rule_case{"maxIter", 0, ""},
                       rule_case{"maxIter", 2147483648.0,
-                                "\"maxIter\" is 2147483648; it must lie between -2147483648 and 2147483647 (0: no limit)"}));
+                                "\"maxIter\" is 2147483648; it must lie between -2147483648 and "
+                                "2147483647 (0: no limit)"}));
 
 TEST(SettingsTable, TheTemperatureScaleMustBePositive)
 {
     settings_values v = worked_settings();
     char message[256] = "";
     EXPECT_TRUE(settings_check_temperatures(&v, message, sizeof message));
-    for (const char* key : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"}) set_setting(&v, key, -3);
+    for (const char* key : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"})
+        set_setting(&v, key, -3);
     EXPECT_FALSE(settings_check_temperatures(&v, message, sizeof message));
     EXPECT_NE(std::string(message).find("\"tempFreeze\" is -3 K; it must be positive"),
               std::string::npos)
