@@ -88,16 +88,14 @@ extern "C" void intake_build(parameter* record, const settings_values* values)
 
 extern "C" int intake_check_record(const parameter* r, char* message, size_t size)
 {
-    const struct {
-        int value;
-        const char* key;
-    } counts[] = {
-        {r->numSpace, "numSpace"}, {r->plotFreq, "plotFreq"}, {r->printFreq, "printFreq"}};
-    for (const auto& c : counts)
-        if (c.value < 1) {
-            snprintf(message, size, "\"%s\" is %d; it must be at least 1", c.key, c.value);
-            return INTAKE_BAD_SETTINGS;
-        }
+    // The grid and the periods as the record holds them, by the rules of their rows.
+    settings_values counts = {};
+    counts.whole[SETTING_NUM_SPACE] = r->numSpace;
+    counts.whole[SETTING_PLOT_FREQ] = r->plotFreq;
+    counts.whole[SETTING_PRINT_FREQ] = r->printFreq;
+    const int rows[] = {SETTING_NUM_SPACE, SETTING_PLOT_FREQ, SETTING_PRINT_FREQ};
+    for (int k : rows)
+        if (!setting_check(k, &counts, message, size)) return INTAKE_BAD_SETTINGS;
     if (!profiles_complete(r)) {
         snprintf(message, size, "no memory for the profiles of %ld nodes (\"numSpace\" is %d)",
                  (long)r->numSpace + 1, r->numSpace);
