@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <ostream>
 #include <string>
 
 #include "fixtures.h"
@@ -145,6 +146,11 @@ struct rule_case {
     double value;
     const char* message; // "" when the value is allowed
 };
+
+void PrintTo(const rule_case& c, std::ostream* os)
+{
+    *os << c.key << " " << c.value;
+}
 
 class Rules : public ::testing::TestWithParam<rule_case> {};
 
