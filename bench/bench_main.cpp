@@ -1,5 +1,5 @@
 // Benchmarks of one time step of the column, of each kernel, of the C library calls the
-// formulas cannot avoid (the floor), of report snapshots and of a whole run without JNI.
+// formulas cannot avoid (the floor), of report snapshots and of a whole run of the engine.
 // After the Google Benchmark output it prints a summary of the medians: ns per node-iteration,
 // iteration / floor, and the JNI overhead when --jvm_run_ns gives the Java driver's median.
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -15,8 +16,6 @@
 
 #include "case.h"
 #include "report/report.h"
-
-extern "C" int step_is_sound(const parameter* record, int iter);
 
 namespace {
 
@@ -86,7 +85,7 @@ void BM_floor(benchmark::State& st)
 {
     const int numSpace = (int)st.range(0);
     const parameter& r = start_for(numSpace).record;
-    const int old = (start_for(numSpace).iter + 1) % 2;
+    const int old = level_old(start_for(numSpace).iter + 1);
     const int nodes = numSpace + 1;
     std::vector<double> s(nodes), x(nodes), y(nodes), a(nodes), out(4 * (size_t)nodes);
     for (int i = 0; i < nodes; i++) {
@@ -131,7 +130,7 @@ void check(parameter* p, int iter)
 
 void frozen_test(parameter* p, int iter)
 {
-    benchmark::DoNotOptimize(array_max(p->T[iter % 2], p->numSpace));
+    benchmark::DoNotOptimize(array_max(p->T[level_new(iter)], p->numSpace));
 }
 
 void BM_snapshot(benchmark::State& st)
@@ -147,41 +146,26 @@ void BM_snapshot(benchmark::State& st)
     st.SetItemsProcessed(st.iterations());
 }
 
-// What the entry point does for a run, without JNI: record, header, the loop with its
-// frozen and limit tests, snapshots every printFreq, the end sequence, release.
-void native_run(const bench_settings& s, FILE* report)
-{
-    parameter p;
-    bench_record(&p, s);
-    file_print_parameters(report, p);
-    int iter = 0;
-    while (array_max(p.T[iter % 2], p.numSpace) >= p.tFreeze
-           && !(p.maxIter != 0 && iter > p.maxIter)) {
-        iter++;
-        calc_eta(&p, iter);
-        calc_cp(&p, iter);
-        det_freezing_front(&p, iter);
-        calc_Q(&p, iter);
-        diff_temp(&p, iter);
-        diff_alpha(&p, iter);
-        if (!step_is_sound(&p, iter)) break;
-        if (iter % p.printFreq == 1) file_print_arrays(report, p, iter);
-    }
-    det_freezing_front(&p, iter);
-    file_print_arrays(report, p, iter);
-    free_profiles(&p);
-}
-
 void BM_native_run(benchmark::State& st)
 {
-    bench_settings s;
-    s.numSpace = (int)st.range(0);
-    s.maxIter = st.range(1);
-    for (auto _ : st) {
-        FILE* f = tmpfile();
-        native_run(s, f);
-        fclose(f);
+    // The whole run through the engine, its report written to a scratch file.
+    const settings_values s = bench_settings((int)st.range(0), (long)st.range(1));
+    char path[] = "/tmp/foamfreeze-bench-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        st.SkipWithError("no scratch file for the report");
+        return;
     }
+    close(fd);
+    for (auto _ : st) {
+        engine_report report = {path, NULL};
+        const engine_observer observer = engine_report_observer(&report);
+        const engine_job job = {&s, &engine_explicit, NULL, &observer, 1};
+        engine_result result;
+        engine_run(&job, &result);
+        engine_report_close(&report);
+    }
+    unlink(path);
 }
 
 const std::vector<int64_t> grids = {100, 1000, 10000, 100000};
@@ -224,8 +208,8 @@ double find(const std::map<std::string, double>& m, const std::string& key)
 
 void print_summary(const summary_reporter& rep, double jvmRunNs, int runNodes, long runMaxIter)
 {
-    static const char* const kernels[] = {"calc_eta", "calc_cp", "det_freezing_front",
-                                          "calc_Q",   "diff_temp", "diff_alpha",
+    static const char* const kernels[] = {"calc_eta",      "calc_cp",    "det_freezing_front",
+                                          "calc_Q",        "diff_temp",  "diff_alpha",
                                           "step_is_sound", "frozen_test"};
     printf("\nSummary (medians; ns per node-iteration, numSpace + 1 nodes)\n\n");
     printf("| numSpace | iteration | floor | iteration / floor |");
@@ -246,8 +230,8 @@ void print_summary(const summary_reporter& rep, double jvmRunNs, int runNodes, l
     }
     const double snap = find(rep.median_items, "BM_snapshot/1000");
     if (!isnan(snap)) printf("\nReport snapshots at numSpace 1000: %.0f per second\n", snap);
-    const std::string run = "BM_native_run/" + std::to_string(runNodes) + "/"
-                            + std::to_string(runMaxIter);
+    const std::string run =
+        "BM_native_run/" + std::to_string(runNodes) + "/" + std::to_string(runMaxIter);
     const double native = find(rep.median_ns, run);
     if (!isnan(native)) {
         printf("\nWhole run, numSpace %d, maxIter %ld: native loop %.2f ms", runNodes, runMaxIter,

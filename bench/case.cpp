@@ -4,73 +4,14 @@
 #include <stdlib.h>
 #include <string.h>
 
-extern "C" int step_is_sound(const parameter* record, int iter);
-
-void bench_record(parameter* r, const bench_settings& s)
-{
-    memset(r, 0, sizeof *r);
-    r->tScale = maxOfT(s.tempInitial, s.tempTop, s.tempBottom, s.tempFreeze);
-    r->tInitial = s.tempInitial / r->tScale;
-    r->tTop = s.tempTop / r->tScale;
-    r->tBottom = s.tempBottom / r->tScale;
-    r->tFreeze = s.tempFreeze / r->tScale;
-    r->etaMax = s.etaMax;
-    r->etaMin = s.etaMin;
-    r->etaWidth = s.etaC / r->tScale;
-    r->latent = s.latent;
-    r->cW = s.cW;
-    r->cp = s.cp;
-    r->gravity = s.gravity;
-    r->density = s.density;
-    r->thermCond = s.thermCond;
-    r->surfTens = s.surfTens;
-
-    const float plateau = (float)(sqrt(3.0) - 1.570795);
-    const float factor = 50 * 3.0f;
-    r->timeScale = (factor * r->etaMin) / sqrt(plateau * r->surfTens * r->density);
-    r->lengthScale = sqrt(plateau * r->surfTens / r->density);
-    r->heatNumber = r->lengthScale * r->lengthScale * r->density * r->cp / r->timeScale
-                    / r->thermCond;
-
-    r->height = s.foamHeight / r->lengthScale;
-    r->numSpace = s.numSpace;
-    r->dz = r->height / (double)r->numSpace;
-    r->maxIter = (int)s.maxIter;
-    r->dt = s.timeInterv / r->timeScale;
-    r->plotFreq = s.plotFreq;
-    r->printFreq = s.printFreq;
-
-    const double area = r->lengthScale * r->lengthScale;
-    for (int k = 0; k < 4; k++) r->bubble[k] = s.bubble[k] * area;
-    r->bubble[4] = s.bubble[4];
-    for (int k = 0; k < 4; k++) r->phi[k] = s.phi[k] / area;
-    r->phi[4] = s.phi[4];
-
-    init_alpha(r);
-    init_T(r);
-    init_n(r);
-    const size_t bytes = profile_bytes(r->numSpace);
-    r->eta = (double*)malloc(bytes);
-    r->capacity = (double*)malloc(bytes);
-    r->Q = (double*)malloc(bytes);
-    r->frontTop = 0;
-    r->frontBottom = r->numSpace;
-    calc_eta(r, 0);
-    calc_cp(r, 0);
-}
-
-int bench_iteration(parameter* p, int iter)
-{
-    calc_eta(p, iter);
-    calc_cp(p, iter);
-    det_freezing_front(p, iter);
-    calc_Q(p, iter);
-    diff_temp(p, iter);
-    diff_alpha(p, iter);
-    return step_is_sound(p, iter) && array_max(p->T[iter % 2], p->numSpace) >= p->tFreeze;
-}
-
 namespace {
+
+void set(settings_values* v, const char* key, double value)
+{
+    const int k = settings_find(key);
+    if (setting_is_whole(k)) v->whole[k] = (long long)value;
+    else v->real[k] = value;
+}
 
 // Linear interpolation of a profile of from + 1 nodes onto to + 1 nodes.
 void resample(double* out, int to, const double* in, int from)
@@ -84,36 +25,93 @@ void resample(double* out, int to, const double* in, int from)
     }
 }
 
+// Keeps a copy of the record as the run leaves it.
+struct last_state {
+    parameter record;
+    int iter;
+};
+
+void keep_end(void* context, const parameter* record, int iter)
+{
+    last_state* last = (last_state*)context;
+    bench_clone(&last->record, record);
+    last->iter = iter;
+}
+
 } // namespace
+
+settings_values bench_settings(int numSpace, long maxIter)
+{
+    settings_values v = {};
+    const struct {
+        const char* key;
+        double value;
+    } entered[] = {
+        {"tempInitial", 293.15},
+        {"tempFreeze", 273.15},
+        {"tempBottom", 253.15},
+        {"tempTop", 253.15},
+        {"foamHeight", 0.1},
+        {"gravity", 9.81},
+        {"density", 1000},
+        {"thermCond", 0.5},
+        {"surfTens", 0.03},
+        {"timeInterv", 0.01},
+        {"plotFreq", 1e9},
+        {"printFreq", 1e9},
+        {"bubbleD", 1e6},
+        {"phiD", 3e-9},
+        {"etaMax", 1.0},
+        {"etaMin", 0.001},
+        {"etaC", 1.0},
+        {"latent", 334000},
+        {"cW", 1.0},
+        {"cp", 4000},
+    };
+    for (const auto& e : entered) set(&v, e.key, e.value);
+    set(&v, "numSpace", numSpace);
+    set(&v, "maxIter", (double)maxIter);
+    return v;
+}
+
+int bench_iteration(parameter* p, int iter)
+{
+    char message[256];
+    engine_explicit.step(NULL, p, iter, message, sizeof message);
+    return step_is_sound(p, iter) && array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze;
+}
 
 void bench_state(parameter* record, int numSpace, int* iterDone)
 {
-    bench_settings s;
-    parameter base;
-    bench_record(&base, s);
-    int iter = 0;
     // 40000 steps (400 s): both ends frozen a few nodes deep, a few nodes within a kelvin of
     // freezing, the middle still warm, and the drainage far enough on to be well inside
     // its stable range for the thousand steps a benchmark runs before it restores the state.
-    while (iter < bench_base_iterations) {
-        iter++;
-        if (!bench_iteration(&base, iter)) break;
-    }
+    // The loop runs maxIter + 1 iterations.
+    const settings_values base_settings = bench_settings(100, bench_base_iterations - 1);
+    last_state base = {};
+    engine_observer keep = {};
+    keep.context = &base;
+    keep.end = keep_end;
+    const engine_job job = {&base_settings, &engine_explicit, NULL, &keep, 1};
+    engine_result result;
+    engine_run(&job, &result);
+    const int iter = base.iter;
 
-    s.numSpace = numSpace;
-    s.timeInterv = s.timeInterv * (100.0 / numSpace) * (100.0 / numSpace);
-    bench_record(record, s);
-    const int level = iter % 2;
+    settings_values s = bench_settings(numSpace, bench_base_iterations - 1);
+    const int k = settings_find("timeInterv");
+    s.real[k] = s.real[k] * (100.0 / numSpace) * (100.0 / numSpace);
+    intake_build(record, &s);
+    const int level = level_new(iter);
     for (int l = 0; l < 2; l++) {
-        resample(record->alpha[l], numSpace, base.alpha[level], base.numSpace);
-        resample(record->T[l], numSpace, base.T[level], base.numSpace);
+        resample(record->alpha[l], numSpace, base.record.alpha[level], base.record.numSpace);
+        resample(record->T[l], numSpace, base.record.T[level], base.record.numSpace);
     }
-    // Keep the order of levels: the next iteration (iter + 1) reads level iter % 2.
-    record->frontTop = base.frontTop * numSpace / base.numSpace;
-    record->frontBottom = base.frontBottom * numSpace / base.numSpace;
+    // Keep the order of levels: the next iteration (iter + 1) reads level_new(iter).
+    record->frontTop = base.record.frontTop * numSpace / base.record.numSpace;
+    record->frontBottom = base.record.frontBottom * numSpace / base.record.numSpace;
     calc_eta(record, iter + 1);
     calc_cp(record, iter + 1);
-    free_profiles(&base);
+    free_profiles(&base.record);
     *iterDone = iter;
 }
 

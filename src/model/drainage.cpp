@@ -19,7 +19,8 @@ void sqrt_block(const double* __restrict in, double* __restrict out, int count)
 {
     int k = 0;
 #if defined(__AVX__)
-    for (; k + 4 <= count; k += 4) _mm256_storeu_pd(out + k, _mm256_sqrt_pd(_mm256_loadu_pd(in + k)));
+    for (; k + 4 <= count; k += 4)
+        _mm256_storeu_pd(out + k, _mm256_sqrt_pd(_mm256_loadu_pd(in + k)));
 #elif defined(__SSE2__)
     for (; k + 2 <= count; k += 2) _mm_storeu_pd(out + k, _mm_sqrt_pd(_mm_loadu_pd(in + k)));
 #endif
@@ -53,7 +54,7 @@ void drain_interior(const double* __restrict a, double* __restrict next, const d
 
 extern "C" void calc_Q(parameter* record, int iter)
 {
-    const double* a = record->alpha[(iter + 1) % 2];
+    const double* a = record->alpha[level_old(iter)];
     const double* eta = record->eta;
     double* q = record->Q;
     const int last = record->numSpace;
@@ -74,8 +75,8 @@ extern "C" void calc_Q(parameter* record, int iter)
 
 extern "C" void diff_alpha(parameter* record, int iter)
 {
-    const double* a = record->alpha[(iter + 1) % 2];
-    double* next = record->alpha[iter % 2];
+    const double* a = record->alpha[level_old(iter)];
+    double* next = record->alpha[level_new(iter)];
     const double* n = record->n;
     const double* q = record->Q;
     const int last = record->numSpace;

@@ -7,7 +7,7 @@ using namespace foamfreeze_lanes;
 
 extern "C" void det_freezing_front(parameter* record, int iter)
 {
-    const double* t = record->T[iter % 2];
+    const double* t = record->T[level_new(iter)];
     const int last = record->numSpace;
     const double tFreeze = record->tFreeze;
 

@@ -32,9 +32,9 @@ void heat_interior(const double* __restrict t, double* __restrict next, const do
 
 extern "C" void diff_temp(parameter* record, int iter)
 {
-    const double* t = record->T[(iter + 1) % 2];
-    double* next = record->T[iter % 2];
-    const double* a = record->alpha[(iter + 1) % 2];
+    const double* t = record->T[level_old(iter)];
+    double* next = record->T[level_new(iter)];
+    const double* a = record->alpha[level_old(iter)];
     const double* n = record->n;
     const double* cap = record->capacity;
     const double* q = record->Q;
@@ -45,8 +45,7 @@ extern "C" void diff_temp(parameter* record, int iter)
     if (last >= 2) {
         // Node 1: one-sided flux at the top node, and at the bottom node too when N is 2.
         const double fm = n[0] * a[0] * (t[1] - t[0]);
-        const double fp = last == 2 ? n[2] * a[2] * (t[2] - t[1])
-                                    : n[2] * a[2] * (t[3] - t[1]) / 2;
+        const double fp = last == 2 ? n[2] * a[2] * (t[2] - t[1]) : n[2] * a[2] * (t[3] - t[1]) / 2;
         next[1] = heat_update(t[1], a[1], cap[1], n[1], q[1], t[2], t[0], fp, fm, c1, c2);
     }
     heat_interior(t, next, a, n, cap, q, last, c1, c2);

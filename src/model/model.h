@@ -1,6 +1,15 @@
 // The freezing-drainage model: one explicit time step of the column, the freezing
-// fronts, and the array scans they use. Iteration iter reads level (iter + 1) % 2
-// of alpha and T and writes level iter % 2.
+// fronts, and the array scans they use.
+//
+// Levels: alpha and T hold two time levels each. Iteration iter (counted from 1) reads the old
+// level, level_old(iter), and writes the new one, level_new(iter); between iterations
+// level_new(iter) holds the latest profiles (level 0, the initial ones, before iteration 1).
+//   calc_eta, calc_cp   read T old                       write eta, capacity
+//   det_freezing_front  reads T new (what iteration iter - 2 left there; after the loop, the latest)
+//   calc_Q              reads alpha old                  writes Q
+//   diff_temp           reads T old, alpha old           writes T new
+//   diff_alpha          reads alpha old                  writes alpha new
+// The report's snapshot rows show the new level and its total liquid the old one.
 #ifndef FOAMFREEZE_MODEL_H
 #define FOAMFREEZE_MODEL_H
 
@@ -9,6 +18,18 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+// The level iteration iter writes, and after it the latest; iter is never negative.
+static inline int level_new(int iter)
+{
+    return iter % 2;
+}
+
+// The level iteration iter reads: the one written by iteration iter - 1.
+static inline int level_old(int iter)
+{
+    return 1 - iter % 2;
+}
 
 void calc_eta(parameter* record, int iter);
 void calc_cp(parameter* record, int iter);

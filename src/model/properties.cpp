@@ -35,15 +35,14 @@ void eta_block(const double* __restrict told, double* __restrict eta, int count,
     for (int k = 0; k < count; k++) eta[k] = rise / (1 + e[k]) + 1;
 }
 
-void cp_block(const double* __restrict told, double* __restrict capacity, int count,
-              double tFreeze, double tScale, double width, double root, double peak)
+void cp_block(const double* __restrict told, double* __restrict capacity, int count, double tFreeze,
+              double tScale, double width, double root, double peak)
 {
     double x[block];
     double e[block];
     for (int k = 0; k < count; k++) x[k] = (told[k] - tFreeze) * tScale / width;
     // pow and exp in separate loops, so that successive calls do not wait for each other.
-    for (int k = 0; k < count; k++)
-        e[k] = fabs(x[k]) > gauss_vanishes ? HUGE_VAL : pow(x[k], 2.0);
+    for (int k = 0; k < count; k++) e[k] = fabs(x[k]) > gauss_vanishes ? HUGE_VAL : pow(x[k], 2.0);
     for (int k = 0; k < count; k++) e[k] = e[k] == HUGE_VAL ? 0.0 : exp(-e[k] / 2);
     for (int k = 0; k < count; k++) {
         double g = e[k] / width;
@@ -56,7 +55,7 @@ void cp_block(const double* __restrict told, double* __restrict capacity, int co
 
 extern "C" void calc_eta(parameter* record, int iter)
 {
-    const double* told = record->T[(iter + 1) % 2];
+    const double* told = record->T[level_old(iter)];
     double* eta = record->eta;
     const int nodes = record->numSpace + 1;
     const double tFreeze = record->tFreeze;
@@ -70,7 +69,7 @@ extern "C" void calc_eta(parameter* record, int iter)
 
 extern "C" void calc_cp(parameter* record, int iter)
 {
-    const double* told = record->T[(iter + 1) % 2];
+    const double* told = record->T[level_old(iter)];
     double* capacity = record->capacity;
     const int nodes = record->numSpace + 1;
     const double tFreeze = record->tFreeze;

@@ -1,42 +1,14 @@
-// Reading the Java settings into the record and scaling them.
+// Building the record from the entered settings: the scales, every setting in dimensionless
+// form as its row of the settings table says, the initial and the work profiles.
 //
 // Scales: C = sqrt(3) - 1.570795 (single precision), timeScale = 150 etaMin / sqrt(C surfTens density),
 // lengthScale = sqrt(C surfTens / density), tScale = the largest of the four temperatures.
 #include "parameters.h"
 
+#include <float.h>
 #include <math.h>
+#include <stdio.h>
 #include <stdlib.h>
-
-namespace {
-
-struct settings_field {
-    const char* name;
-    const char* signature;
-};
-
-// Looked up in this order, all before any value is read.
-const settings_field settings_fields[] = {
-    {"tempInitial", "D"}, {"tempFreeze", "D"}, {"tempBottom", "D"}, {"tempTop", "D"},
-    {"foamHeight", "D"},  {"gravity", "D"},    {"density", "D"},    {"thermCond", "D"},
-    {"surfTens", "D"},    {"numSpace", "I"},   {"timeInterv", "D"}, {"plotFreq", "I"},
-    {"printFreq", "I"},   {"maxIter", "J"},    {"bubbleA", "D"},    {"bubbleB", "D"},
-    {"bubbleC", "D"},     {"bubbleD", "D"},    {"bubbleE", "D"},    {"phiA", "D"},
-    {"phiB", "D"},        {"phiC", "D"},       {"phiD", "D"},       {"phiE", "D"},
-    {"etaMax", "D"},      {"etaMin", "D"},     {"etaC", "D"},       {"latent", "D"},
-    {"cW", "D"},          {"cp", "D"},
-};
-
-enum settings_index {
-    F_TEMP_INITIAL, F_TEMP_FREEZE, F_TEMP_BOTTOM, F_TEMP_TOP, F_FOAM_HEIGHT, F_GRAVITY,
-    F_DENSITY, F_THERM_COND, F_SURF_TENS, F_NUM_SPACE, F_TIME_INTERV, F_PLOT_FREQ,
-    F_PRINT_FREQ, F_MAX_ITER, F_BUBBLE_A, F_BUBBLE_E = F_BUBBLE_A + 4, F_PHI_A,
-    F_PHI_E = F_PHI_A + 4, F_ETA_MAX, F_ETA_MIN, F_ETA_C, F_LATENT, F_CW, F_CP, F_COUNT
-};
-
-static_assert(F_COUNT == sizeof settings_fields / sizeof settings_fields[0],
-              "every settings field has an index");
-
-} // namespace
 
 extern "C" double maxOfT(double a, double b, double c, double d)
 {
@@ -47,70 +19,59 @@ extern "C" double maxOfT(double a, double b, double c, double d)
     return m;
 }
 
-extern "C" void set_parameters(parameter* record, JNIEnv* env, jobject settings)
+namespace {
+
+void store_scales(parameter* r, const double* v)
 {
-    // No profile yet: whatever stops the intake, the record can be freed.
-    *record = parameter{};
-
-    jclass cls = env->GetObjectClass(settings);
-    jfieldID id[F_COUNT];
-    for (int k = 0; k < F_COUNT; k++) {
-        id[k] = env->GetFieldID(cls, settings_fields[k].name, settings_fields[k].signature);
-        if (id[k] == NULL) {
-            // NoSuchFieldError is pending: nothing may be read through a failed identity.
-            env->DeleteLocalRef(cls);
-            record->numSpace = 0;
-            return;
-        }
-    }
-    env->DeleteLocalRef(cls);
-
-    const double tempInitial = env->GetDoubleField(settings, id[F_TEMP_INITIAL]);
-    const double tempTop = env->GetDoubleField(settings, id[F_TEMP_TOP]);
-    const double tempBottom = env->GetDoubleField(settings, id[F_TEMP_BOTTOM]);
-    const double tempFreeze = env->GetDoubleField(settings, id[F_TEMP_FREEZE]);
-
-    record->tScale = maxOfT(tempInitial, tempTop, tempBottom, tempFreeze);
-    record->tInitial = tempInitial / record->tScale;
-    record->tTop = tempTop / record->tScale;
-    record->tBottom = tempBottom / record->tScale;
-    record->tFreeze = tempFreeze / record->tScale;
-
-    record->etaMax = env->GetDoubleField(settings, id[F_ETA_MAX]);
-    record->etaMin = env->GetDoubleField(settings, id[F_ETA_MIN]);
-    record->etaWidth = env->GetDoubleField(settings, id[F_ETA_C]) / record->tScale;
-    record->latent = env->GetDoubleField(settings, id[F_LATENT]);
-    record->cW = env->GetDoubleField(settings, id[F_CW]);
-    record->cp = env->GetDoubleField(settings, id[F_CP]);
-    record->gravity = env->GetDoubleField(settings, id[F_GRAVITY]);
-    record->density = env->GetDoubleField(settings, id[F_DENSITY]);
-    record->thermCond = env->GetDoubleField(settings, id[F_THERM_COND]);
-    record->surfTens = env->GetDoubleField(settings, id[F_SURF_TENS]);
+    r->tScale = maxOfT(v[SETTING_TEMP_INITIAL], v[SETTING_TEMP_TOP], v[SETTING_TEMP_BOTTOM],
+                       v[SETTING_TEMP_FREEZE]);
+    const double etaMin = v[SETTING_ETA_MIN];
+    const double surfTens = v[SETTING_SURF_TENS];
+    const double density = v[SETTING_DENSITY];
 
     // The Plateau-border constant is held in single precision; the subtrahend is 1.570795, not pi/2.
     const float plateau = (float)(sqrt(3.0) - 1.570795);
     const float factor = 50 * 3.0f;
-    record->timeScale = (factor * record->etaMin)
-                        / sqrt(plateau * record->surfTens * record->density);
-    record->lengthScale = sqrt(plateau * record->surfTens / record->density);
-    record->heatNumber = record->lengthScale * record->lengthScale * record->density * record->cp
-                         / record->timeScale / record->thermCond;
+    r->timeScale = (factor * etaMin) / sqrt(plateau * surfTens * density);
+    r->lengthScale = sqrt(plateau * surfTens / density);
+    r->heatNumber = r->lengthScale * r->lengthScale * density * v[SETTING_CP] / r->timeScale
+                    / v[SETTING_THERM_COND];
+}
 
-    record->height = env->GetDoubleField(settings, id[F_FOAM_HEIGHT]) / record->lengthScale;
-    record->numSpace = env->GetIntField(settings, id[F_NUM_SPACE]);
-    record->dz = record->height / (double)record->numSpace;
-    record->maxIter = (int)env->GetLongField(settings, id[F_MAX_ITER]);
-    record->dt = env->GetDoubleField(settings, id[F_TIME_INTERV]) / record->timeScale;
-    record->plotFreq = env->GetIntField(settings, id[F_PLOT_FREQ]);
-    record->printFreq = env->GetIntField(settings, id[F_PRINT_FREQ]);
+double scaled(setting_scaling scaling, double value, const parameter* r, double area)
+{
+    switch (scaling) {
+    case SCALED_AS_ENTERED: return value;
+    case SCALED_BY_TEMPERATURE: return value / r->tScale;
+    case SCALED_BY_LENGTH: return value / r->lengthScale;
+    case SCALED_BY_TIME: return value / r->timeScale;
+    case SCALED_PER_AREA: return value * area;
+    case SCALED_BY_AREA: return value / area;
+    }
+    return value;
+}
+
+int scale_is_sound(double value)
+{
+    return value > 0 && value <= DBL_MAX;
+}
+
+} // namespace
+
+extern "C" void intake_build(parameter* record, const settings_values* values)
+{
+    // No profile yet: whatever stops the intake, the record can be freed.
+    *record = parameter{};
+    store_scales(record, values->real);
 
     const double area = record->lengthScale * record->lengthScale;
-    for (int k = 0; k < 4; k++)
-        record->bubble[k] = env->GetDoubleField(settings, id[F_BUBBLE_A + k]) * area;
-    record->bubble[4] = env->GetDoubleField(settings, id[F_BUBBLE_E]);
-    for (int k = 0; k < 4; k++)
-        record->phi[k] = env->GetDoubleField(settings, id[F_PHI_A + k]) / area;
-    record->phi[4] = env->GetDoubleField(settings, id[F_PHI_E]);
+    char* base = (char*)record;
+    for (int k = 0; k < SETTINGS_COUNT; k++) {
+        const setting& s = settings_table[k];
+        if (setting_is_whole(k)) *(int*)(base + s.offset) = (int)values->whole[k];
+        else *(double*)(base + s.offset) = scaled(s.scaling, values->real[k], record, area);
+    }
+    record->dz = record->height / (double)record->numSpace;
 
     init_alpha(record);
     init_T(record);
@@ -123,4 +84,67 @@ extern "C" void set_parameters(parameter* record, JNIEnv* env, jobject settings)
 
     record->frontTop = 0;
     record->frontBottom = record->numSpace;
+}
+
+extern "C" int intake_check_record(const parameter* r, char* message, size_t size)
+{
+    // The grid and the periods as the record holds them, by the rules of their rows.
+    settings_values counts = {};
+    counts.whole[SETTING_NUM_SPACE] = r->numSpace;
+    counts.whole[SETTING_PLOT_FREQ] = r->plotFreq;
+    counts.whole[SETTING_PRINT_FREQ] = r->printFreq;
+    const int rows[] = {SETTING_NUM_SPACE, SETTING_PLOT_FREQ, SETTING_PRINT_FREQ};
+    for (int k : rows)
+        if (!setting_check(k, &counts, message, size)) return INTAKE_BAD_SETTINGS;
+    if (!profiles_complete(r)) {
+        snprintf(message, size, "no memory for the profiles of %ld nodes (\"numSpace\" is %d)",
+                 (long)r->numSpace + 1, r->numSpace);
+        return INTAKE_NO_MEMORY;
+    }
+
+    const struct {
+        double value;
+        const char* what;
+    } scales[] = {
+        {r->timeScale, "the time scale from \"etaMin\", \"surfTens\" and \"density\""},
+        {r->lengthScale, "the length scale from \"surfTens\" and \"density\""},
+        {r->heatNumber, "the heat number from \"etaMin\", \"surfTens\", \"density\", \"cp\" "
+                        "and \"thermCond\""},
+        {r->dz, "the scaled grid spacing from \"foamHeight\", \"numSpace\", \"surfTens\" and "
+                "\"density\""},
+        {r->dt, "the scaled time step from \"timeInterv\", \"etaMin\", \"surfTens\" and "
+                "\"density\""},
+        {fabs(r->etaWidth), "the scaled viscosity width from \"etaC\" and the largest temperature "
+                            "(\"tempInitial\", \"tempTop\", \"tempBottom\", \"tempFreeze\")"},
+    };
+    for (const auto& s : scales)
+        if (!scale_is_sound(s.value)) {
+            snprintf(message, size, "%s is %g; the settings must give a finite, nonzero value",
+                     s.what, s.value);
+            return INTAKE_BAD_SETTINGS;
+        }
+
+    const int last = r->numSpace;
+    const double metres = r->dz * r->lengthScale;
+    for (int i = 0; i <= last; i++) {
+        const double count = r->n[i];
+        if (count == 0 || !isfinite(count)) {
+            snprintf(message, size,
+                     "the initial Plateau-border count from \"bubbleA\"..\"bubbleE\" is %g at node "
+                     "%d (%g m from the top, on the grid of \"foamHeight\", \"numSpace\", "
+                     "\"surfTens\", \"density\"); it must be finite and nonzero",
+                     count / (r->lengthScale * r->lengthScale), i, i * metres);
+            return INTAKE_BAD_SETTINGS;
+        }
+        const double area = r->alpha[0][i];
+        if (!(area >= 0) || !isfinite(area)) {
+            snprintf(message, size,
+                     "the initial Plateau-border area from \"phiA\"..\"phiE\" is %g m^2 at node %d "
+                     "(%g m from the top, on the grid of \"foamHeight\", \"numSpace\", "
+                     "\"surfTens\", \"density\"); it must be finite and not negative",
+                     area * r->lengthScale * r->lengthScale, i, i * metres);
+            return INTAKE_BAD_SETTINGS;
+        }
+    }
+    return INTAKE_SOUND;
 }

@@ -1,8 +1,8 @@
-// The record of one simulation run and the routines that fill it.
+// The record of one simulation run, the table of the settings that fill it, and the routines
+// that build it from plain values.
 #ifndef FOAMFREEZE_PARAMETERS_H
 #define FOAMFREEZE_PARAMETERS_H
 
-#include <jni.h>
 #include <stddef.h>
 
 #ifdef __cplusplus
@@ -49,7 +49,92 @@ typedef struct parameter {
     int frontBottom;
 } parameter;
 
-void set_parameters(parameter* record, JNIEnv* env, jobject settings);
+// What a setting must be for a run to start.
+typedef enum setting_rule {
+    SETTING_ANY,      // a finite number
+    SETTING_POSITIVE, // a finite number above zero
+    SETTING_NONZERO,  // a finite number other than zero
+    SETTING_COUNT,    // a whole number of at least 1
+    SETTING_LIMIT,    // a whole number that fits the 32-bit counter (0: no limit)
+} setting_rule;
+
+// How the entered value becomes the record's.
+typedef enum setting_scaling {
+    SCALED_AS_ENTERED,
+    SCALED_BY_TEMPERATURE, // divided by tScale
+    SCALED_BY_LENGTH,      // divided by lengthScale
+    SCALED_BY_TIME,        // divided by timeScale
+    SCALED_PER_AREA,       // multiplied by lengthScale^2
+    SCALED_BY_AREA,        // divided by lengthScale^2
+} setting_scaling;
+
+typedef struct setting {
+    const char* key;       // the field of the settings object
+    const char* signature; // its JNI type: "D" double, "I" int, "J" long
+    const char* unit;      // physical unit of the entered value; "" for counts and positions
+    setting_rule rule;
+    setting_scaling scaling;
+    size_t offset; // of the record field it feeds: a double for "D", an int otherwise
+} setting;
+
+// The rows of settings_table, in the order the intake looks the fields up.
+enum setting_index {
+    SETTING_TEMP_INITIAL,
+    SETTING_TEMP_FREEZE,
+    SETTING_TEMP_BOTTOM,
+    SETTING_TEMP_TOP,
+    SETTING_FOAM_HEIGHT,
+    SETTING_GRAVITY,
+    SETTING_DENSITY,
+    SETTING_THERM_COND,
+    SETTING_SURF_TENS,
+    SETTING_NUM_SPACE,
+    SETTING_TIME_INTERV,
+    SETTING_PLOT_FREQ,
+    SETTING_PRINT_FREQ,
+    SETTING_MAX_ITER,
+    SETTING_BUBBLE_A,
+    SETTING_BUBBLE_E = SETTING_BUBBLE_A + 4,
+    SETTING_PHI_A,
+    SETTING_PHI_E = SETTING_PHI_A + 4,
+    SETTING_ETA_MAX,
+    SETTING_ETA_MIN,
+    SETTING_ETA_C,
+    SETTING_LATENT,
+    SETTING_CW,
+    SETTING_CP,
+    SETTINGS_COUNT
+};
+
+extern const setting settings_table[SETTINGS_COUNT];
+
+// The row of the named setting, or -1.
+int settings_find(const char* key);
+// 1 when the setting is read as a whole number ("I" or "J").
+int setting_is_whole(int index);
+// The name of a rule as the table printer writes it: "ANY", "POSITIVE", ...
+const char* setting_rule_name(setting_rule rule);
+
+// One value per row of the table, as entered: reals in real[], whole numbers in whole[].
+typedef struct settings_values {
+    double real[SETTINGS_COUNT];
+    long long whole[SETTINGS_COUNT];
+} settings_values;
+
+// 1 when the value of row index obeys its rule; 0 with the reason written into message.
+int setting_check(int index, const settings_values* values, char* message, size_t size);
+// 1 when the largest of the four temperatures, the temperature scale, is positive.
+int settings_check_temperatures(const settings_values* values, char* message, size_t size);
+
+// Builds the record from the values: scales, dimensionless settings, the initial profiles and
+// the work profiles, fronts at the ends. Whatever happens, free_profiles releases the record.
+void intake_build(parameter* record, const settings_values* values);
+
+// What the built record must be for a run: 0 when it may run, otherwise the kind of problem
+// (INTAKE_BAD_SETTINGS or INTAKE_NO_MEMORY) with the reason written into message.
+enum intake_problem { INTAKE_SOUND, INTAKE_BAD_SETTINGS, INTAKE_NO_MEMORY };
+int intake_check_record(const parameter* record, char* message, size_t size);
+
 double maxOfT(double a, double b, double c, double d);
 
 void init_alpha(parameter* record);

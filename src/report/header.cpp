@@ -49,6 +49,6 @@ extern "C" void file_print_parameters(FILE* file, parameter record)
             record.density, record.thermCond, record.surfTens, record.etaWidth * record.tScale,
             record.etaMax, record.etaMin, record.cW, record.cp, record.latent,
             record.bubble[0] / area, record.bubble[1] / area, record.bubble[2] / area,
-            record.bubble[3] / area, record.bubble[4], record.phi[0] * area,
-            record.phi[1] * area, record.phi[2] * area, record.phi[3] * area, record.phi[4]);
+            record.bubble[3] / area, record.bubble[4], record.phi[0] * area, record.phi[1] * area,
+            record.phi[2] * area, record.phi[3] * area, record.phi[4]);
 }

@@ -14,7 +14,7 @@ void commit(JNIEnv* env, display* shown, int index, int numSpace)
 } // namespace
 
 extern "C" const char* const display_names[DISPLAY_ARRAYS] = {
-    "liquidStart", "liquidPrev", "liquidNow", "tempStart",  "tempPrev",
+    "liquidStart", "liquidPrev", "liquidNow",   "tempStart", "tempPrev",
     "tempNow",     "heightAxis", "liquidRange", "tempRange", "frontInfo",
 };
 
@@ -75,7 +75,7 @@ extern "C" void RefreshDisplay(const parameter* record, int iter, display* shown
     e[TEMP_RANGE][0] = MaxOfArrays(e[TEMP_START], e[TEMP_PREV], e[TEMP_NOW], count);
     e[TEMP_RANGE][1] = MinOfArrays(e[TEMP_START], e[TEMP_PREV], e[TEMP_NOW], count);
 
-    static const int written[] = {LIQUID_PREV, LIQUID_NOW, TEMP_PREV, TEMP_NOW,
+    static const int written[] = {LIQUID_PREV,  LIQUID_NOW, TEMP_PREV, TEMP_NOW,
                                   LIQUID_RANGE, TEMP_RANGE, FRONT_INFO};
     for (int index : written) commit(env, shown, index, last);
 

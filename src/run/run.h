@@ -1,20 +1,39 @@
-// The simulation run seen from Java: the display arrays and their plot limits,
-// and the checks and error plumbing that only the entry point uses.
+// The simulation run seen from Java: reading the settings object, the display arrays and their
+// plot limits, the panels and flags as an observer of the engine, and the checks and error
+// plumbing that only the entry point uses.
 #ifndef FOAMFREEZE_RUN_H
 #define FOAMFREEZE_RUN_H
 
 #include <jni.h>
 
+#include "../engine/engine.h"
 #include "../parameters/parameters.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+// Reads the settings object into the record (the intake of the library's Java interface).
+void set_parameters(parameter* record, JNIEnv* env, jobject settings);
+// Reads every field of the settings table, all looked up before any is read; 0 with
+// NoSuchFieldError pending when one is missing.
+int read_settings(JNIEnv* env, jobject settings, settings_values* values);
+// Reads the field of row k of the settings table through its identity.
+void read_setting(JNIEnv* env, jobject settings, jfieldID id, int k, settings_values* values);
+
 // The ten double[] arguments of cppCalc, in argument order.
 enum display_index {
-    LIQUID_START, LIQUID_PREV, LIQUID_NOW, TEMP_START, TEMP_PREV, TEMP_NOW,
-    HEIGHT_AXIS, LIQUID_RANGE, TEMP_RANGE, FRONT_INFO, DISPLAY_ARRAYS
+    LIQUID_START,
+    LIQUID_PREV,
+    LIQUID_NOW,
+    TEMP_START,
+    TEMP_PREV,
+    TEMP_NOW,
+    HEIGHT_AXIS,
+    LIQUID_RANGE,
+    TEMP_RANGE,
+    FRONT_INFO,
+    DISPLAY_ARRAYS
 };
 
 typedef struct display {
@@ -40,6 +59,26 @@ double PlotLimitMin(double high, double low);
 long display_length(int index, int numSpace);
 extern const char* const display_names[DISPLAY_ARRAYS];
 
+// The Java side of a run: the settings object with its flags, the panels and the display.
+typedef struct java_view {
+    JNIEnv* env;
+    jobject settings;
+    jobject firstPanel;
+    jobject secondPanel;
+    jfieldID threadStop;
+    jfieldID threadPause;
+    jmethodID firstRepaint;
+    jmethodID secondRepaint;
+    display shown;
+} java_view;
+
+// The view as an observer: at the start it checks the arrays against the record and acquires
+// them, then fills the start of the display; "threadStop" is its keep_going, "threadPause" its
+// hold, and a refresh ends the run when a repaint leaves an exception pending.
+engine_observer java_view_observer(java_view* view);
+// Hands the arrays back; allowed with an exception pending.
+void java_view_release(java_view* view);
+
 // Throws a new exception of the named class and returns 0, so callers can write
 // `return throw_java(...)`. Nothing else may follow but releases.
 int throw_java(JNIEnv* env, const char* className, const char* format, ...)
@@ -50,14 +89,8 @@ int throw_java(JNIEnv* env, const char* className, const char* format, ...)
 int check_arguments(JNIEnv* env, jobject settings, jobject firstPanel, jobject secondPanel,
                     const jdoubleArray* arrays);
 int check_settings(JNIEnv* env, jobject settings, const jdoubleArray* arrays);
-// After intake: the grid and periods as read, the allocation, the derived scales and the
-// initial profiles.
-int check_record(JNIEnv* env, const parameter* record, const jdoubleArray* arrays);
-
-// 1 when the new level of alpha and T is finite and alpha is not negative.
-int step_is_sound(const parameter* record, int iter);
-// Throws the ArithmeticException that describes the first unsound node of the new level.
-int throw_unsound_step(JNIEnv* env, const parameter* record, int iter, double timeInterv);
+// Every array at least as long as a grid of numSpace intervals needs.
+int check_lengths(JNIEnv* env, const jdoubleArray* arrays, int numSpace);
 
 #ifdef __cplusplus
 }

@@ -31,3 +31,45 @@ parameter make_record(int numSpace)
     p.frontBottom = numSpace;
     return p;
 }
+
+void set_setting(settings_values* values, const char* key, double value)
+{
+    const int k = settings_find(key);
+    if (k < 0) abort();
+    if (setting_is_whole(k)) values->whole[k] = (long long)value;
+    else values->real[k] = value;
+}
+
+settings_values worked_settings()
+{
+    settings_values v = {};
+    const struct {
+        const char* key;
+        double value;
+    } entered[] = {
+        {"tempInitial", 293.15},
+        {"tempFreeze", 273.15},
+        {"tempBottom", 253.15},
+        {"tempTop", 253.15},
+        {"foamHeight", 0.1},
+        {"gravity", 9.81},
+        {"density", 1000},
+        {"thermCond", 0.5},
+        {"surfTens", 0.03},
+        {"numSpace", 100},
+        {"timeInterv", 0.01},
+        {"plotFreq", 10},
+        {"printFreq", 50},
+        {"maxIter", 20},
+        {"bubbleD", 1e6},
+        {"phiD", 3e-9},
+        {"etaMax", 1.0},
+        {"etaMin", 0.001},
+        {"etaC", 1.0},
+        {"latent", 334000},
+        {"cW", 1.0},
+        {"cp", 4000},
+    };
+    for (const auto& e : entered) set_setting(&v, e.key, e.value);
+    return v;
+}

@@ -30,8 +30,8 @@ TEST(PlotLimits, RoundOutwardToTheSpread)
         {0.237, 0.012, 3 * pow(10.0, -1), 0},
         {0.5, 0.5, 1.0, 0},
         {0, 0, 0, 0},
-        {35, 12, 35, 12},              // a spread of 23 still gives P = 2
-        {1.25, 0.25, 2, 0},            // a spread of exactly 1 gives P = 0
+        {35, 12, 35, 12},   // a spread of 23 still gives P = 2
+        {1.25, 0.25, 2, 0}, // a spread of exactly 1 gives P = 0
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(PlotLimitMax(c.high, c.low), c.max, 1e-15) << c.high << " " << c.low;

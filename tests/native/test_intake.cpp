@@ -62,7 +62,6 @@ protected:
     parameter p;
 };
 
-
 TEST_F(Intake, WorkedExample)
 {
     set("etaMin", 0.001);
@@ -108,7 +107,8 @@ TEST_F(Intake, TemperaturesScaleByTheLargest)
     EXPECT_EQ(p.etaWidth, 2 / 280.0);
     free_profiles(&p);
 
-    for (const char* name : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"}) set(name, 263.15);
+    for (const char* name : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"})
+        set(name, 263.15);
     set_parameters(&p, env, settings);
     EXPECT_EQ(p.tScale, 263.15);
     EXPECT_EQ(p.tInitial, 1);
@@ -124,10 +124,14 @@ TEST_F(Intake, PassThroughSettingsAndCoefficientsArriveBitForBit)
         double value;
         double parameter::*field;
     } as_entered[] = {
-        {"etaMax", 0.1234567, &parameter::etaMax},   {"etaMin", 0.0011, &parameter::etaMin},
-        {"latent", 333123.5, &parameter::latent},    {"cW", 0.7, &parameter::cW},
-        {"cp", 4187.3, &parameter::cp},              {"gravity", 9.80665, &parameter::gravity},
-        {"density", 1012.5, &parameter::density},    {"thermCond", 0.58, &parameter::thermCond},
+        {"etaMax", 0.1234567, &parameter::etaMax},
+        {"etaMin", 0.0011, &parameter::etaMin},
+        {"latent", 333123.5, &parameter::latent},
+        {"cW", 0.7, &parameter::cW},
+        {"cp", 4187.3, &parameter::cp},
+        {"gravity", 9.80665, &parameter::gravity},
+        {"density", 1012.5, &parameter::density},
+        {"thermCond", 0.58, &parameter::thermCond},
         {"surfTens", 0.0301, &parameter::surfTens},
     };
     for (const auto& s : as_entered) set(s.name, s.value);
@@ -176,25 +180,30 @@ TEST_F(Intake, MissingFieldLeavesNoProfilesAndTheErrorPending)
     EXPECT_FALSE(profiles_complete(&p));
 }
 
-// The entry point checks the settings before the intake and again what the intake read, so a
-// field changed by another thread in between cannot reach the kernels.
+// The entry point checks the settings before the intake and the Java view checks the arrays
+// again against what the intake read, so a field changed by another thread in between cannot
+// make the run write past an array.
 TEST_F(Intake, WhatTheIntakeReadIsCheckedAgainstTheArrays)
 {
     set_int("numSpace", 100);
     set_parameters(&p, env, settings);
-    jdoubleArray arrays[DISPLAY_ARRAYS];
-    for (int k = 0; k < DISPLAY_ARRAYS; k++) arrays[k] = env->NewDoubleArray(display_length(k, 50));
-    EXPECT_FALSE(check_record(env, &p, arrays));
+    java_view view = {};
+    view.env = env;
+    for (int k = 0; k < DISPLAY_ARRAYS; k++)
+        view.shown.array[k] = env->NewDoubleArray(display_length(k, 50));
+    const engine_observer observer = java_view_observer(&view);
+    char message[256];
+    EXPECT_EQ(observer.start(observer.context, &p, message, sizeof message), ENGINE_REFUSED);
     jthrowable error = env->ExceptionOccurred();
     ASSERT_NE(error, nullptr);
     env->ExceptionClear();
     EXPECT_TRUE(env->IsInstanceOf(error, env->FindClass("java/lang/IllegalArgumentException")));
+    for (int k = 0; k < DISPLAY_ARRAYS; k++) EXPECT_EQ(view.shown.element[k], nullptr);
 
-    p.numSpace = 50; // as if the field had changed: the grid now fits, the periods are checked
-    p.printFreq = 0;
-    EXPECT_FALSE(check_record(env, &p, arrays));
-    EXPECT_TRUE(env->ExceptionCheck());
-    env->ExceptionClear();
+    p.numSpace = 50; // as if the field had changed: the grid now fits
+    EXPECT_EQ(observer.start(observer.context, &p, message, sizeof message), ENGINE_DONE);
+    EXPECT_FALSE(env->ExceptionCheck());
+    java_view_release(&view);
     p.numSpace = 100;
 }
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <ostream>
+#include <string>
+
 #include "fixtures.h"
 
 namespace {
@@ -14,8 +17,8 @@ TEST(MaxOfT, TakesTheFirstOfEqualLargestAndSkipsLaterNaN)
 {
     const double nan = NAN;
     const MaxCase cases[] = {
-        {1, 3, 3, 2, 3},       {5, 1, 2, 3, 5},   {-4, -2, -3, -1, -1},
-        {1, nan, 2, 0.5, 2},   {4, 1, nan, 3, 4}, {1, 2, 3, nan, 3},
+        {1, 3, 3, 2, 3},     {5, 1, 2, 3, 5},   {-4, -2, -3, -1, -1},
+        {1, nan, 2, 0.5, 2}, {4, 1, nan, 3, 4}, {1, 2, 3, nan, 3},
     };
     for (const MaxCase& c : cases)
         EXPECT_EQ(maxOfT(c.a, c.b, c.c, c.d), c.expected) << c.a << " " << c.b << " " << c.c;
@@ -89,6 +92,107 @@ TEST(InitialProfiles, FreeingIsSafeOnAPartialRecord)
     free_profiles(&p);
     EXPECT_EQ(profile_bytes(-1), 0u);
     EXPECT_EQ(profile_bytes(2147483647), 2147483648ull * sizeof(double));
+}
+
+TEST(SettingsTable, RowsFollowTheirIndicesAndAreFoundByKey)
+{
+    const struct {
+        int index;
+        const char* key;
+    } fixed[] = {
+        {SETTING_TEMP_INITIAL, "tempInitial"},
+        {SETTING_TEMP_TOP, "tempTop"},
+        {SETTING_NUM_SPACE, "numSpace"},
+        {SETTING_MAX_ITER, "maxIter"},
+        {SETTING_BUBBLE_A, "bubbleA"},
+        {SETTING_BUBBLE_E, "bubbleE"},
+        {SETTING_PHI_A, "phiA"},
+        {SETTING_PHI_E, "phiE"},
+        {SETTING_ETA_MIN, "etaMin"},
+        {SETTING_CP, "cp"},
+    };
+    for (const auto& f : fixed) EXPECT_STREQ(settings_table[f.index].key, f.key);
+    for (int k = 0; k < SETTINGS_COUNT; k++) EXPECT_EQ(settings_find(settings_table[k].key), k);
+    EXPECT_EQ(settings_find("fileName"), -1);
+}
+
+// The plain intake gives the worked example without a JVM, bit for bit as the formulas say.
+TEST(Intake, WorkedExampleFromPlainValues)
+{
+    const settings_values v = worked_settings();
+    parameter p;
+    intake_build(&p, &v);
+    ASSERT_TRUE(profiles_complete(&p));
+    char message[256];
+    EXPECT_EQ(intake_check_record(&p, message, sizeof message), INTAKE_SOUND);
+    const double c = 0.1612558066844940185546875;
+    EXPECT_EQ(p.timeScale, 150 * 0.001 / sqrt(c * 0.03 * 1000));
+    EXPECT_EQ(p.lengthScale, sqrt(c * 0.03 / 1000));
+    EXPECT_NEAR(p.heatNumber, 567.484, 0.0005);
+    EXPECT_NEAR(p.dt, 0.146631, 0.0000005);
+    EXPECT_EQ(p.dz, p.height / 100);
+    EXPECT_EQ(p.tScale, 293.15);
+    EXPECT_EQ(p.etaWidth, 1.0 / 293.15);
+    EXPECT_EQ(p.bubble[3], 1e6 * (p.lengthScale * p.lengthScale));
+    EXPECT_EQ(p.phi[3], 3e-9 / (p.lengthScale * p.lengthScale));
+    EXPECT_EQ(p.maxIter, 20);
+    EXPECT_EQ(p.plotFreq, 10);
+    EXPECT_EQ(p.frontBottom, 100);
+    free_profiles(&p);
+}
+
+struct rule_case {
+    const char* key;
+    double value;
+    const char* message; // "" when the value is allowed
+};
+
+void PrintTo(const rule_case& c, std::ostream* os)
+{
+    *os << c.key << " " << c.value;
+}
+
+class Rules : public ::testing::TestWithParam<rule_case> {};
+
+TEST_P(Rules, EachRuleAllowsOrNamesTheSettingAndUnit)
+{
+    const rule_case c = GetParam();
+    settings_values v = worked_settings();
+    set_setting(&v, c.key, c.value);
+    char message[256] = "";
+    const int ok = setting_check(settings_find(c.key), &v, message, sizeof message);
+    EXPECT_EQ(ok, c.message[0] == '\0');
+    EXPECT_STREQ(message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsTable, Rules,
+    ::testing::Values(rule_case{"gravity", -9.81, ""},
+                      rule_case{"gravity", NAN, "\"gravity\" is nan; it must be a finite number"},
+                      rule_case{"density", 0, "\"density\" is 0 kg/m^3; it must be positive"},
+                      rule_case{"cp", 0, "\"cp\" is 0 J/(kg K); it must not be zero"},
+                      rule_case{"cp", -1, ""},
+                      rule_case{"thermCond", -0.5,
+                                "\"thermCond\" is -0.5 W/(m K); it must be positive"},
+                      rule_case{"etaMin", 0, "\"etaMin\" is 0 N s/m^2; it must be positive"},
+                      rule_case{"numSpace", 1, ""},
+                      rule_case{"plotFreq", 0, "\"plotFreq\" is 0; it must be at least 1"},
+                      rule_case{"maxIter", -2147483648.0, ""}, rule_case{"maxIter", 0, ""},
+                      rule_case{"maxIter", 2147483648.0,
+                                "\"maxIter\" is 2147483648; it must lie between -2147483648 and "
+                                "2147483647 (0: no limit)"}));
+
+TEST(SettingsTable, TheTemperatureScaleMustBePositive)
+{
+    settings_values v = worked_settings();
+    char message[256] = "";
+    EXPECT_TRUE(settings_check_temperatures(&v, message, sizeof message));
+    for (const char* key : {"tempInitial", "tempTop", "tempBottom", "tempFreeze"})
+        set_setting(&v, key, -3);
+    EXPECT_FALSE(settings_check_temperatures(&v, message, sizeof message));
+    EXPECT_NE(std::string(message).find("\"tempFreeze\" is -3 K; it must be positive"),
+              std::string::npos)
+        << message;
 }
 
 } // namespace

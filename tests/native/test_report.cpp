@@ -74,43 +74,42 @@ TEST(Header, EveryLineAsEntered)
 {
     parameter p = header_record();
     const std::string text = capture([&](FILE* f) { file_print_parameters(f, p); });
-    const char* expected =
-        "#parameters in real world:\n"
-        "#simulational parqameters\n"
-        "#number of space intervals =            100\n"
-        "#max. number of iterations =           5000\n"
-        "#length of time interval   =       0.010000 s\n"
-        "#length of space interval  =       0.001000 s\n"
-        "#physical parameters\n"
-        "#cooling T at top          =     253.150000 K\n"
-        "#cooling T at bottom       =     263.150000 K\n"
-        "#initial T                 =     293.150000 K\n"
-        "#freezing T                =     273.150000 K\n"
-        "#foam heigth               =       0.100000 m \n"
-        "#gravity                   =       9.810000 m/s^2\n"
-        "#density                   =    1000.000000 kg/m^3\n"
-        "#thermal conductivity      =       0.500000 W/m/K\n"
-        "#surface tension           =       0.030000 N/m\n"
-        "#viscosity\n"
-        "#width W of viscos. profile=       1.500000 1/K\n"
-        "#maximum viscosity         =       1.000000 Ns/m^2\n"
-        "#minimum viscosity         =       0.001000 Ns/m^2\n"
-        "#heat capacity\n"
-        "#width Wc of heat cap. prof=       0.500000 1/K\n"
-        "#heat cap. away from solid.=    4000.000000 J/K\n"
-        "#hight of peak in heat cap.=  334000.000000 J/K\n"
-        "#number of plateau borders profile\n"
-        "a                          =       0.000000 1/m^2\n"
-        "b                          =       0.000000 1/m^2\n"
-        "c                          = -20000000.000000 1/m^2\n"
-        "d                          = 1000000.000000 1/m^2\n"
-        "e                          =       0.500000\n"
-        "#plateau border area profile\n"
-        "a                          =       0.000000 m^2\n"
-        "b                          =       0.000000 m^2\n"
-        "c                          =       0.000000 m^2\n"
-        "d                          =       0.000000 m^2\n"
-        "e                          =       2.000000\n";
+    const char* expected = "#parameters in real world:\n"
+                           "#simulational parqameters\n"
+                           "#number of space intervals =            100\n"
+                           "#max. number of iterations =           5000\n"
+                           "#length of time interval   =       0.010000 s\n"
+                           "#length of space interval  =       0.001000 s\n"
+                           "#physical parameters\n"
+                           "#cooling T at top          =     253.150000 K\n"
+                           "#cooling T at bottom       =     263.150000 K\n"
+                           "#initial T                 =     293.150000 K\n"
+                           "#freezing T                =     273.150000 K\n"
+                           "#foam heigth               =       0.100000 m \n"
+                           "#gravity                   =       9.810000 m/s^2\n"
+                           "#density                   =    1000.000000 kg/m^3\n"
+                           "#thermal conductivity      =       0.500000 W/m/K\n"
+                           "#surface tension           =       0.030000 N/m\n"
+                           "#viscosity\n"
+                           "#width W of viscos. profile=       1.500000 1/K\n"
+                           "#maximum viscosity         =       1.000000 Ns/m^2\n"
+                           "#minimum viscosity         =       0.001000 Ns/m^2\n"
+                           "#heat capacity\n"
+                           "#width Wc of heat cap. prof=       0.500000 1/K\n"
+                           "#heat cap. away from solid.=    4000.000000 J/K\n"
+                           "#hight of peak in heat cap.=  334000.000000 J/K\n"
+                           "#number of plateau borders profile\n"
+                           "a                          =       0.000000 1/m^2\n"
+                           "b                          =       0.000000 1/m^2\n"
+                           "c                          = -20000000.000000 1/m^2\n"
+                           "d                          = 1000000.000000 1/m^2\n"
+                           "e                          =       0.500000\n"
+                           "#plateau border area profile\n"
+                           "a                          =       0.000000 m^2\n"
+                           "b                          =       0.000000 m^2\n"
+                           "c                          =       0.000000 m^2\n"
+                           "d                          =       0.000000 m^2\n"
+                           "e                          =       2.000000\n";
     EXPECT_EQ(text, expected);
     free_profiles(&p);
 }
@@ -128,8 +127,8 @@ TEST(Header, NoLimitAndWideValues)
     EXPECT_EQ(got[2], "#number of space intervals =             -7");
     EXPECT_EQ(got[3], "#max. number of iterations =              0");
     EXPECT_EQ(got[13], "#density                   = 12345678.500000 kg/m^3");
-    for (int line : {2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19, 21, 22, 23, 25, 26,
-                     27, 28, 29, 31, 32, 33, 34, 35})
+    for (int line : {2,  3,  4,  5,  7,  8,  9,  10, 11, 12, 13, 14, 15, 17, 18,
+                     19, 21, 22, 23, 25, 26, 27, 28, 29, 31, 32, 33, 34, 35})
         EXPECT_EQ(got[line].find('='), 27u) << got[line];
     p.numSpace = 100;
     free_profiles(&p);
@@ -147,8 +146,8 @@ parameter snapshot_record(int numSpace)
     p.etaMin = 0.001;
     p.cp = 4000;
     for (int i = 0; i <= numSpace; i++) {
-        p.alpha[0][i] = 100 + i;   // old level for odd iter
-        p.alpha[1][i] = 200 + i;   // new level for odd iter
+        p.alpha[0][i] = 100 + i; // old level for odd iter
+        p.alpha[1][i] = 200 + i; // new level for odd iter
         p.T[0][i] = 0.5;
         p.T[1][i] = 0.9 + 0.001 * i;
         p.n[i] = 0.001 * (i + 1);
@@ -183,10 +182,12 @@ TEST(Snapshot, LayoutOfTitleHeadingsAndRows)
         const char* word;
         size_t column; // counted from 1
     } columns[] = {
-        {&heading, "height", 8},    {&heading, "liqu. fract.", 19}, {&heading, "P.b. area", 36},
-        {&heading, "T", 54},        {&heading, "n(z)", 66},         {&heading, "viscosity", 79},
-        {&heading, "heat capacity", 95}, {&units, "(cm)", 9},       {&units, "(cm^2)", 35},
-        {&units, "(K)", 50},        {&units, "(1/cm^2)", 61},       {&units, "(Ns/m^2)", 77},
+        {&heading, "height", 8},         {&heading, "liqu. fract.", 19},
+        {&heading, "P.b. area", 36},     {&heading, "T", 54},
+        {&heading, "n(z)", 66},          {&heading, "viscosity", 79},
+        {&heading, "heat capacity", 95}, {&units, "(cm)", 9},
+        {&units, "(cm^2)", 35},          {&units, "(K)", 50},
+        {&units, "(1/cm^2)", 61},        {&units, "(Ns/m^2)", 77},
         {&units, "(J/k/kg)", 96},
     };
     for (const auto& c : columns) EXPECT_EQ(c.line->find(c.word), c.column - 1) << c.word;

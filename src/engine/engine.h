@@ -1,0 +1,111 @@
+// A run of the column, from plain settings to its end, without any tie to Java: the loop with its
+// three tests, a stepper that advances the record one iteration, and observers that are told what
+// happens. One engine_run is one run; it keeps nothing between calls, so runs on several threads
+// are independent.
+#ifndef FOAMFREEZE_ENGINE_H
+#define FOAMFREEZE_ENGINE_H
+
+#include <stdio.h>
+
+#include "../parameters/parameters.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// How a run ended, or why it did not start.
+typedef enum engine_status {
+    ENGINE_DONE,         // the loop ended by one of its tests; the end sequence ran
+    ENGINE_FAILED,       // a step failed; the end sequence ran, then observers heard of it
+    ENGINE_ABORTED,      // an observer ended the run at a refresh; nothing more was done
+    ENGINE_BAD_SETTINGS, // refused: the settings give no record that can run
+    ENGINE_NO_MEMORY,    // refused: the profiles could not be allocated
+    ENGINE_NO_OUTPUT,    // refused: an observer could not open its output
+    ENGINE_REFUSED,      // refused by an observer that has reported the reason itself
+} engine_status;
+
+// 1 for the statuses of a run that never started: nothing was written anywhere.
+int engine_refused(engine_status status);
+
+// A scheme that advances the record by one iteration. step() advances from simulated time
+// (iter - 1) dt to iter dt: it writes level_new(iter) of alpha and T and fills eta, capacity, Q
+// and the fronts. It returns 1, or 0 with the reason in message; the engine then ends the run
+// through the end sequence and reports the failure.
+typedef struct engine_stepper {
+    const char* name;
+    // Prepares a run on the built record; 0 refuses it (the settings do not suit the scheme).
+    int (*start)(void** state, parameter* record, const void* options, char* message, size_t size);
+    int (*step)(void* state, parameter* record, int iter, char* message, size_t size);
+    // Releases what start made; called once for every successful start.
+    void (*finish)(void* state);
+} engine_stepper;
+
+// The described explicit scheme: the six kernels in their order.
+extern const engine_stepper engine_explicit;
+
+// What a run tells the outside. Every callback may be null; each is called on the run's thread,
+// for the observers in their order.
+typedef struct engine_observer {
+    void* context;
+    // Before the run, once the record is built and checked: acquire what the observer needs.
+    // ENGINE_DONE lets the run go on; any other status refuses it (with the reason in message,
+    // for ENGINE_NO_OUTPUT and ENGINE_BAD_SETTINGS). The first refusal ends the start, so an
+    // observer that creates a file comes after those that may refuse for other reasons.
+    engine_status (*start)(void* context, const parameter* record, char* message, size_t size);
+    // Once every observer has started: the record before the first iteration.
+    void (*begin)(void* context, const parameter* record);
+    // Read where the loop tests "not stopped": 0 ends the run.
+    int (*keep_going)(void* context);
+    // Called after every iteration; returns when the run may go on.
+    void (*hold)(void* context);
+    // A display refresh: every plotFreq iterations and once at the end; 0 aborts the run.
+    int (*refresh)(void* context, const parameter* record, int iter);
+    // A profile snapshot: every printFreq iterations and once at the end.
+    void (*snapshot)(void* context, const parameter* record, int iter);
+    // After the final snapshot; iter is the number of the last iteration.
+    void (*end)(void* context, const parameter* record, int iter);
+    // After end, when a step failed.
+    void (*failure)(void* context, const parameter* record, int iter, const char* message);
+} engine_observer;
+
+// What engine_run was asked to do.
+typedef struct engine_job {
+    const settings_values* settings;
+    const engine_stepper* stepper; // null: engine_explicit
+    const void* options;           // handed to the stepper's start
+    const engine_observer* observers;
+    int observerCount;
+} engine_job;
+
+typedef struct engine_result {
+    engine_status status;
+    int iter;           // the number of the last iteration done
+    char message[1024]; // why it was refused or failed; "" otherwise
+} engine_result;
+
+// Runs one job to its end. The record and everything the stepper made are released before it
+// returns; what the observers hold is theirs to release.
+engine_status engine_run(const engine_job* job, engine_result* result);
+
+// 1 when the new level of alpha and T is finite and alpha is not negative.
+int step_is_sound(const parameter* record, int iter);
+// Describes the first unsound node of the new level, for a run of the named scheme.
+void describe_unsound_step(const parameter* record, int iter, const char* scheme, char* message,
+                           size_t size);
+
+// The report as an observer: the header at the start, then the snapshots. The file is opened at
+// start (a run refused before leaves no trace) and closed by engine_report_close.
+typedef struct engine_report {
+    const char* path;
+    FILE* file;
+} engine_report;
+
+engine_observer engine_report_observer(engine_report* report);
+// Closes the report; 1 when everything was written, also when it was never opened.
+int engine_report_close(engine_report* report);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

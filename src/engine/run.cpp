@@ -1,0 +1,151 @@
+// One run: build and check the record, start the stepper and the observers, then the loop.
+//
+// Each pass tests (column not frozen, observers keep going, iteration limit not passed), then
+// runs one iteration, refreshes every plotFreq and snapshots every printFreq iterations, and
+// holds while an observer asks it to. End: fronts, refresh and snapshot once more. Everything the
+// run made is released on one path however it ends.
+#include <stdint.h>
+#include <string.h>
+
+#include "../model/model.h"
+#include "engine.h"
+
+namespace {
+
+struct observers {
+    const engine_observer* list;
+    int count;
+};
+
+int keep_going(const observers& o)
+{
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].keep_going && !o.list[k].keep_going(o.list[k].context)) return 0;
+    return 1;
+}
+
+void hold(const observers& o)
+{
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].hold) o.list[k].hold(o.list[k].context);
+}
+
+int refresh(const observers& o, const parameter* record, int iter)
+{
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].refresh && !o.list[k].refresh(o.list[k].context, record, iter)) return 0;
+    return 1;
+}
+
+void snapshot(const observers& o, const parameter* record, int iter)
+{
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].snapshot) o.list[k].snapshot(o.list[k].context, record, iter);
+}
+
+engine_status start(const observers& o, const parameter* record, engine_result* result)
+{
+    for (int k = 0; k < o.count; k++) {
+        if (!o.list[k].start) continue;
+        const engine_status status =
+            o.list[k].start(o.list[k].context, record, result->message, sizeof result->message);
+        if (status != ENGINE_DONE) return status;
+    }
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].begin) o.list[k].begin(o.list[k].context, record);
+    return ENGINE_DONE;
+}
+
+void end(const observers& o, const parameter* record, int iter, const engine_result* result)
+{
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].end) o.list[k].end(o.list[k].context, record, iter);
+    if (result->status != ENGINE_FAILED) return;
+    for (int k = 0; k < o.count; k++)
+        if (o.list[k].failure) o.list[k].failure(o.list[k].context, record, iter, result->message);
+}
+
+engine_status check(const parameter* record, engine_result* result)
+{
+    switch (intake_check_record(record, result->message, sizeof result->message)) {
+    case INTAKE_SOUND: return ENGINE_DONE;
+    case INTAKE_NO_MEMORY: return ENGINE_NO_MEMORY;
+    default: return ENGINE_BAD_SETTINGS;
+    }
+}
+
+// The loop and the end sequence over a started run; returns the status it ended with.
+engine_status loop(const engine_stepper* stepper, void* state, parameter* p, const observers& o,
+                   engine_result* result)
+{
+    int iter = 0;
+    engine_status status = ENGINE_DONE;
+    while (array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze && keep_going(o)
+           && !(p->maxIter != 0 && iter > p->maxIter)
+           && iter < INT32_MAX) { // the counter has 32 bits: a run without limit ends there
+        iter++;
+        if (!stepper->step(state, p, iter, result->message, sizeof result->message)) {
+            status = ENGINE_FAILED;
+            break;
+        }
+        if (!step_is_sound(p, iter)) {
+            describe_unsound_step(p, iter, stepper->name, result->message, sizeof result->message);
+            status = ENGINE_FAILED;
+            break;
+        }
+        if (iter % p->plotFreq == 1 && iter != 1 && !refresh(o, p, iter)) {
+            result->iter = iter;
+            return ENGINE_ABORTED;
+        }
+        if (iter % p->printFreq == 1) snapshot(o, p, iter);
+        hold(o);
+    }
+    result->iter = iter;
+
+    det_freezing_front(p, iter);
+    if (!refresh(o, p, iter)) return ENGINE_ABORTED;
+    snapshot(o, p, iter);
+    result->status = status;
+    end(o, p, iter, result);
+    return status;
+}
+
+} // namespace
+
+extern "C" int engine_refused(engine_status status)
+{
+    return status != ENGINE_DONE && status != ENGINE_FAILED && status != ENGINE_ABORTED;
+}
+
+extern "C" engine_status engine_run(const engine_job* job, engine_result* result)
+{
+    result->iter = 0;
+    result->message[0] = '\0';
+    const engine_stepper* stepper = job->stepper ? job->stepper : &engine_explicit;
+    const observers o = {job->observers, job->observerCount};
+
+    parameter record;
+    intake_build(&record, job->settings);
+    void* state = NULL;
+    int started = 0;
+    engine_status status = check(&record, result);
+    if (status == ENGINE_DONE) {
+        started = !stepper->start
+                  || stepper->start(&state, &record, job->options, result->message,
+                                    sizeof result->message);
+        if (!started) status = ENGINE_BAD_SETTINGS;
+    }
+    if (status == ENGINE_DONE) {
+        // The properties of the initial state, so that a run ending before its first
+        // iteration reports only computed values.
+        calc_eta(&record, 0);
+        calc_cp(&record, 0);
+        status = start(o, &record, result);
+    }
+    if (status == ENGINE_DONE) status = loop(stepper, state, &record, o, result);
+
+    if (started && stepper->finish) stepper->finish(state);
+    free_profiles(&record);
+    result->status = status;
+    return status;
+}

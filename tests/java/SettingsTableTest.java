@@ -1,0 +1,117 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.lang.reflect.Field;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Map;
+import java.util.concurrent.TimeUnit;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * The settings table the library prints (foamfreeze-settings-table) is the one it reads and
+ * enforces: every row a field of the settings class with that JNI type, and every rule refusing
+ * a bad value with a message that names the setting and its unit.
+ */
+class SettingsTableTest {
+    /** One printed row: key, JNI signature, unit, rule. */
+    record Row(String key, String signature, String unit, String rule) {
+    }
+
+    private static List<Row> rows;
+
+    @TempDir
+    Path dir;
+
+    @BeforeAll
+    static void readTable() throws Exception {
+        Process p = new ProcessBuilder(System.getProperty("foamfreeze.settingsTable"))
+                .redirectErrorStream(true).start();
+        String out = new String(p.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        assertTrue(p.waitFor(30, TimeUnit.SECONDS));
+        assertEquals(0, p.exitValue(), out);
+        rows = out.lines().map(line -> {
+            String[] f = line.split("\t", -1);
+            assertEquals(4, f.length, line);
+            return new Row(f[0], f[1], f[2], f[3]);
+        }).toList();
+    }
+
+    static Stream<Row> rows() throws Exception {
+        if (rows == null) {
+            readTable();
+        }
+        return rows.stream();
+    }
+
+    private static String signature(Class<?> type) {
+        return type == double.class ? "D" : type == int.class ? "I" : type == long.class ? "J"
+                : type.getName();
+    }
+
+    @Test
+    void everySettingOfTheSettingsClassIsARowWithItsType() {
+        Map<String, String> fields = Arrays.stream(TestSettings.class.getFields())
+                .filter(f -> !List.of("fileName", "threadStop", "threadPause").contains(f.getName()))
+                .collect(Collectors.toMap(Field::getName, f -> signature(f.getType())));
+        assertEquals(fields, rows.stream().collect(Collectors.toMap(Row::key, Row::signature)));
+        assertEquals(fields.size(), rows.size(), "no key twice");
+    }
+
+    @Test
+    void wholeNumbersAreCountsOrTheLimit() {
+        for (Row r : rows) {
+            boolean whole = !r.signature().equals("D");
+            assertEquals(whole, List.of("COUNT", "LIMIT").contains(r.rule()), r.toString());
+            assertTrue(List.of("ANY", "POSITIVE", "NONZERO", "COUNT", "LIMIT").contains(r.rule()));
+            if (whole) {
+                assertEquals("", r.unit(), r.toString());
+            }
+        }
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("rows")
+    void theLibraryEnforcesTheRuleWithTheUnit(Row r) throws Exception {
+        TestSettings s = new TestSettings(dir.resolve("report.txt").toString());
+        Field f = TestSettings.class.getField(r.key());
+        String unit = r.unit().isEmpty() ? "" : " " + r.unit();
+        String expected;
+        switch (r.rule()) {
+            case "POSITIVE" -> {
+                f.setDouble(s, -2);
+                expected = "\"" + r.key() + "\" is -2" + unit + "; it must be positive";
+            }
+            case "NONZERO" -> {
+                f.setDouble(s, 0);
+                expected = "\"" + r.key() + "\" is 0" + unit + "; it must not be zero";
+            }
+            case "ANY" -> {
+                f.setDouble(s, Double.POSITIVE_INFINITY);
+                expected = "\"" + r.key() + "\" is inf; it must be a finite number";
+            }
+            case "COUNT" -> {
+                f.setInt(s, 0);
+                expected = "\"" + r.key() + "\" is 0; it must be at least 1";
+            }
+            default -> {
+                f.setLong(s, 1L << 31);
+                expected = "\"" + r.key() + "\" is 2147483648; it must lie between";
+            }
+        }
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                new Run(s)::call);
+        assertTrue(e.getMessage().startsWith(expected), e.getMessage() + " / " + expected);
+        assertTrue(Files.notExists(dir.resolve("report.txt")));
+    }
+}
