@@ -23,7 +23,7 @@ import org.junit.jupiter.params.provider.MethodSource;
  * enforces: every row a field of the settings class with that JNI type, and every rule refusing
  * a bad value with a message that names the setting and its unit.
  */
-class SettingsTableTest {
+class NativeSettingsTableTest {
     /** One printed row: key, JNI signature, unit, rule. */
     record Row(String key, String signature, String unit, String rule) {
     }
