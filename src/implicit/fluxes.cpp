@@ -8,7 +8,7 @@
 // liquid), the capillary flux centred with sqrt of the mean area, eta the mean of the two nodes;
 // enthalpy carried from the node the liquid comes from; conduction on the compact three-point
 // stencil with the mean liquid fraction. The top face is closed; the bottom one is closed or
-// sheds what the lowest node holds beyond alphaWet into the pool. The end nodes hold their
+// opens on a pool of liquid that holds the lowest node at alphaWet. The end nodes hold their
 // temperatures. Negative trial areas count as empty, so nothing flows out of an empty cell.
 #include "implicit.h"
 
@@ -27,6 +27,23 @@ const double empty_fraction = 1e-300;
 inline double clipped(double a)
 {
     return a > 0 ? a : 0;
+}
+
+// Liquid from the lowest node into the pool: fast relaxation of that node to alphaWet, in both
+// directions, but the pool gives back only while it holds liquid (the back flow fades out over
+// its last thousandth of a cell's worth, so the pool never runs below empty).
+double pool_exchange(const implicit_column* column, const double* y)
+{
+    const int N = column->numSpace;
+    const double cell = column->n[N] * column->dz;
+    const double excess = y[1 + 2 * N] - column->alphaWet;
+    double G = cell * column->poolRate * excess;
+    if (G < 0) {
+        const double pool = y[2 * N + 4];
+        const double reserve = 1e-3 * cell * column->alphaWet;
+        G = pool <= 0 ? 0 : pool < reserve ? G * pool / reserve : G;
+    }
+    return G;
 }
 
 } // namespace
@@ -139,10 +156,7 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
         flux[k] = G;
         heat[k] = carried - conducted;
     }
-    const double excess = y[1 + 2 * N] - column->alphaWet;
-    flux[N + 1] = column->bottom == IMPLICIT_BOTTOM_POOL && excess > 0
-                      ? n[N] * dz * column->poolRate * excess
-                      : 0;
+    flux[N + 1] = column->bottom == IMPLICIT_BOTTOM_POOL ? pool_exchange(column, y) : 0;
     heat[N + 1] = 0; // the lowest node is held at its temperature: nothing to balance
 
     ydot[0] = heat[1];

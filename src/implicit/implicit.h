@@ -14,7 +14,7 @@ extern "C" {
 
 enum implicit_bottom {
     IMPLICIT_BOTTOM_CLOSED = 0, // nothing leaves the lowest node
-    IMPLICIT_BOTTOM_POOL = 1    // the lowest node holds at most wetLimit; the rest runs into a pool
+    IMPLICIT_BOTTOM_POOL = 1    // the foam stands on its liquid: the lowest node is held at wetLimit
 };
 
 typedef struct implicit_options {
@@ -77,7 +77,7 @@ typedef struct implicit_column {
     const double* n;
     int bottom;
     double alphaWet;  // alpha of the lowest node at the wet limit
-    double poolRate;  // how fast the lowest node sheds what it holds beyond alphaWet
+    double poolRate;  // how fast the lowest node relaxes to alphaWet through the pool
     double floorFraction; // liquid fraction below which a node's enthalpy is taken as its last
     parameter view;   // the record's constants, its T and eta pointed at the scratch below
     double* T;        // scratch, N + 1 each
