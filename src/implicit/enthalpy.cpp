@@ -11,6 +11,7 @@ namespace {
 const double sqrt_half = 0.70710678118654752440;
 const double inv_sqrt_2pi = 0.39894228040143267794;
 const int max_iterations = 200;
+const double tail = 9.0;
 
 // Phi(x) through erfc, which keeps its precision in the far left tail.
 inline double normal_cdf(double x)
@@ -36,11 +37,15 @@ extern "C" double implicit_temperature(const parameter* record, double E, double
     const double width = record->cW / record->tScale;
     double lo = E - latent;
     double hi = E;
+    // Nine peak widths out, L Phi or L (1 - Phi) is below 1e-19 L: under the last bit of T.
+    if ((lo - record->tFreeze) / width > tail) return lo;
+    if ((hi - record->tFreeze) / width < -tail) return hi;
     double T = guess > lo && guess < hi ? guess : E - latent * 0.5;
+    const double close = 2.3e-16 * fabs(E);
     for (int k = 0; k < max_iterations; k++) {
         const double x = (T - record->tFreeze) / width;
         const double g = T + latent * normal_cdf(x) - E;
-        if (g == 0) return T;
+        if (fabs(g) <= close) return T;
         if (g > 0) hi = T;
         else lo = T;
         const double slope = 1 + latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
