@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,11 @@ struct refusal {
     const char* names; // what the message must name
 };
 
+void PrintTo(const refusal& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
 class Refusal : public ::testing::TestWithParam<refusal> {};
 
 TEST_P(Refusal, NamesTheSettingAndStartsNothing)
@@ -206,6 +212,11 @@ struct whole_run {
     double timeInterv;
     int bottom;
 };
+
+void PrintTo(const whole_run& r, std::ostream* out)
+{
+    *out << r.name;
+}
 
 class WholeRun : public ::testing::TestWithParam<whole_run> {};
 
