@@ -26,3 +26,10 @@ done | sort -n | sed -n 2p)
 "$dir/bench/foamfreeze-bench" --benchmark_repetitions=11 --benchmark_report_aggregates_only=true \
   --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
   --jvm_run_ns="$jvm" --run_nodes="$nodes" --run_max_iter="$max_iter"
+
+# Whole runs of the explicit and the implicit scheme, one after the other on one core: the
+# default column at equal front accuracy, and the wet columns. About ten seconds.
+cmake --build "$dir" -j "$(nproc)" --target foamfreeze-implicit-bench >/dev/null
+echo
+echo "schemes:"
+"$dir/bench/foamfreeze-implicit-bench"

@@ -1,0 +1,202 @@
+// Whole runs of the two schemes, one after the other on one core: the default column frozen
+// through by each, with the error of its fronts against a fine reference, and wet columns
+// frozen by the implicit scheme. Prints one line per run.
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <chrono>
+#include <vector>
+
+#include "case.h"
+#include "implicit/implicit.h"
+
+namespace {
+
+const int hour = 3600;
+
+// The default settings of the application (examples/default.properties).
+bench_settings default_column(int numSpace, double timeInterv)
+{
+    bench_settings s;
+    s.numSpace = numSpace;
+    s.timeInterv = timeInterv;
+    s.thermCond = 0.6;
+    s.cp = 4180;
+    s.phi[3] = 1e-9;
+    return s;
+}
+
+// Depth in metres of both fronts, from a profile smoothed by (1 2 1)/4 (which removes the
+// explicit scheme's odd-even ripple), interpolated between the nodes where T crosses tFreeze.
+struct fronts {
+    double top, bottom;
+};
+
+fronts locate(const parameter* r, const double* T)
+{
+    const int N = r->numSpace;
+    std::vector<double> s(T, T + N + 1);
+    for (int i = 1; i < N; i++) s[i] = (T[i - 1] + 2 * T[i] + T[i + 1]) / 4;
+    const double tf = r->tFreeze;
+    const double unit = r->dz * r->lengthScale;
+    fronts f = {r->height * r->lengthScale, 0};
+    for (int i = 0; i < N; i++)
+        if (s[i] <= tf && s[i + 1] > tf) {
+            f.top = (i + (tf - s[i]) / (s[i + 1] - s[i])) * unit;
+            break;
+        }
+    for (int i = N; i > 0; i--)
+        if (s[i] <= tf && s[i - 1] > tf) {
+            f.bottom = (i - (tf - s[i]) / (s[i - 1] - s[i])) * unit;
+            break;
+        }
+    return f;
+}
+
+struct outcome {
+    double wall;                // seconds
+    double frozenAt;            // simulated seconds
+    std::vector<fronts> hourly; // fronts at every full hour
+    long steps;
+    double pool; // metres of liquid
+    double maxLiquid;
+};
+
+bool frozen(const parameter* r, int level)
+{
+    return array_max(r->T[level], r->numSpace) < r->tFreeze;
+}
+
+outcome run_explicit(const bench_settings& s)
+{
+    parameter r;
+    bench_record(&r, s);
+    outcome o = {};
+    const auto start = std::chrono::steady_clock::now();
+    const int perHour = (int)lround(hour / s.timeInterv);
+    int iter = 0;
+    while (!frozen(&r, iter % 2)) {
+        iter++;
+        calc_eta(&r, iter);
+        calc_cp(&r, iter);
+        det_freezing_front(&r, iter);
+        calc_Q(&r, iter);
+        diff_temp(&r, iter);
+        diff_alpha(&r, iter);
+        if (iter % perHour == 0) o.hourly.push_back(locate(&r, r.T[iter % 2]));
+    }
+    o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    o.frozenAt = iter * s.timeInterv;
+    o.steps = iter;
+    free_profiles(&r);
+    return o;
+}
+
+outcome run_implicit(const bench_settings& s, int bottom, double relTol)
+{
+    parameter r;
+    bench_record(&r, s);
+    implicit_options options = implicit_default_options();
+    options.bottom = bottom;
+    options.relTol = relTol;
+    outcome o = {};
+    char message[512];
+    const auto start = std::chrono::steady_clock::now();
+    implicit_state* state = implicit_start(&r, &options, message, sizeof message);
+    if (state == NULL) {
+        fprintf(stderr, "%s\n", message);
+        free_profiles(&r);
+        return o;
+    }
+    const int perHour = (int)lround(hour / s.timeInterv);
+    int iter = 0;
+    while (!frozen(&r, iter % 2)) {
+        iter++;
+        if (!implicit_step(state, &r, iter, message, sizeof message)) {
+            fprintf(stderr, "%s\n", message);
+            break;
+        }
+        if (iter % perHour == 0) o.hourly.push_back(locate(&r, r.T[iter % 2]));
+    }
+    o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    o.frozenAt = iter * s.timeInterv;
+    implicit_totals t;
+    implicit_totals_get(state, &t);
+    o.steps = t.steps;
+    o.pool = t.pool * r.lengthScale;
+    o.maxLiquid = t.maxLiquid;
+    implicit_finish(state);
+    free_profiles(&r);
+    return o;
+}
+
+// Largest distance, in millimetres, of a run's hourly fronts from the reference's.
+double front_error(const outcome& run, const outcome& reference)
+{
+    double worst = 0;
+    const size_t count =
+        run.hourly.size() < reference.hourly.size() ? run.hourly.size() : reference.hourly.size();
+    for (size_t k = 0; k < count; k++) {
+        worst = fmax(worst, fabs(run.hourly[k].top - reference.hourly[k].top));
+        worst = fmax(worst, fabs(run.hourly[k].bottom - reference.hourly[k].bottom));
+    }
+    return worst * 1e3;
+}
+
+void print(const char* what, const outcome& o, double error)
+{
+    printf("%-56s wall %8.3f s  frozen at %6.0f s  steps %8ld  front error %6.3f mm\n", what,
+           o.wall, o.frozenAt, o.steps, error);
+}
+
+} // namespace
+
+int main()
+{
+    // Reference fronts: the implicit scheme on a four times finer grid with tight tolerances.
+    const outcome reference = run_implicit(default_column(600, 1), IMPLICIT_BOTTOM_CLOSED, 1e-8);
+    printf("reference: implicit, 600 intervals, timeInterv 1 s, relTol 1e-8: frozen at %.0f s\n",
+           reference.frozenAt);
+
+    printf("\ndefault column (150 intervals), both schemes:\n");
+    const outcome explicitRun = run_explicit(default_column(150, 0.05));
+    const double explicitError = front_error(explicitRun, reference);
+    print("explicit, timeInterv 0.05 s", explicitRun, explicitError);
+    // The implicit scheme's step is limited by accuracy only: a larger timeInterv, a looser
+    // relTol and, where its fronts allow, a coarser grid.
+    struct variant {
+        int numSpace;
+        double interval, relTol;
+    };
+    double best = 0;
+    for (variant v : {variant{150, 1, 1e-6}, variant{150, 10, 1e-6}, variant{150, 60, 1e-6},
+                      variant{150, 60, 1e-4}, variant{150, 120, 1e-3}, variant{125, 60, 1e-4},
+                      variant{100, 60, 1e-4}}) {
+        const outcome run =
+            run_implicit(default_column(v.numSpace, v.interval), IMPLICIT_BOTTOM_CLOSED, v.relTol);
+        const double error = front_error(run, reference);
+        char what[80];
+        snprintf(what, sizeof what, "implicit, %d intervals, timeInterv %g s, relTol %g",
+                 v.numSpace, v.interval, v.relTol);
+        print(what, run, error);
+        if (error <= explicitError && (best == 0 || run.wall < best)) best = run.wall;
+    }
+    if (best > 0)
+        printf("implicit at equal or better front accuracy: %.1f times faster\n",
+               explicitRun.wall / best);
+
+    printf("\nwet columns, 10 cm, 1 mm cells (100 intervals), implicit, timeInterv 10 s:\n");
+    for (double fraction : {0.10, 0.20}) {
+        for (int bottom : {IMPLICIT_BOTTOM_POOL, IMPLICIT_BOTTOM_CLOSED}) {
+            bench_settings s = default_column(100, 10);
+            s.phi[3] = fraction / s.bubble[3];
+            const outcome run = run_implicit(s, bottom, 1e-6);
+            printf("%2.0f %% liquid, %-6s bottom  wall %6.3f s  frozen at %6.0f s  steps %6ld  "
+                   "pool %5.2f mm  largest liquid fraction now %.3f\n",
+                   fraction * 100, bottom == IMPLICIT_BOTTOM_POOL ? "pool" : "closed", run.wall,
+                   run.frozenAt, run.steps, run.pool * 1e3, run.maxLiquid);
+        }
+    }
+    return 0;
+}

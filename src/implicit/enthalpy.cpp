@@ -1,0 +1,59 @@
+// The enthalpy of the liquid and its inverse. Carrying the latent heat in E instead of in the
+// apparent capacity lets a step that crosses the narrow peak still release all of it.
+//
+//   E(T) = T + L Phi(x),  L = latent / (cp tScale),  x = (T - tFreeze) tScale / cW
+#include "implicit.h"
+
+#include <math.h>
+
+namespace {
+
+const double sqrt_half = 0.70710678118654752440;
+const double inv_sqrt_2pi = 0.39894228040143267794;
+const int max_iterations = 200;
+const double tail = 9.0;
+
+// Phi(x) through erfc, which keeps its precision in the far left tail.
+inline double normal_cdf(double x)
+{
+    return 0.5 * erfc(-x * sqrt_half);
+}
+
+} // namespace
+
+extern "C" double implicit_enthalpy(const parameter* record, double T)
+{
+    const double latent = record->latent / (record->cp * record->tScale);
+    const double x = (T - record->tFreeze) * record->tScale / record->cW;
+    return T + latent * normal_cdf(x);
+}
+
+// Newton's method kept inside a bracket: E - L <= T <= E because 0 <= Phi <= 1, and E grows
+// with T at a slope of at least 1, so the root is unique and bisection is always a safe fallback.
+extern "C" double implicit_temperature(const parameter* record, double E, double guess)
+{
+    const double latent = record->latent / (record->cp * record->tScale);
+    if (!(latent > 0)) return E;
+    const double width = record->cW / record->tScale;
+    double lo = E - latent;
+    double hi = E;
+    // Nine peak widths out, L Phi or L (1 - Phi) is below 1e-19 L: under the last bit of T.
+    if ((lo - record->tFreeze) / width > tail) return lo;
+    if ((hi - record->tFreeze) / width < -tail) return hi;
+    double T = guess > lo && guess < hi ? guess : E - latent * 0.5;
+    const double close = 2.3e-16 * fabs(E);
+    for (int k = 0; k < max_iterations; k++) {
+        const double x = (T - record->tFreeze) / width;
+        const double g = T + latent * normal_cdf(x) - E;
+        if (fabs(g) <= close) return T;
+        if (g > 0) hi = T;
+        else lo = T;
+        const double slope = 1 + latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
+        double next = T - g / slope;
+        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        if (next == T || hi - lo <= 4e-16 * fabs(T)) return next;
+        if (fabs(next - T) <= 1e-15 * fabs(T)) return next;
+        T = next;
+    }
+    return T;
+}

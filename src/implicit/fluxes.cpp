@@ -1,0 +1,170 @@
+// The column as conservative finite volumes, one cell of width dz around every node:
+//
+//   n d(alpha)/dt          + d(n Q)/dz   = 0,  Q = (g alpha^2 - 1/2 sqrt(alpha) d(alpha)/dz) / eta
+//   d(n alpha E)/dt        + d(n Q E)/dz = (1/heatNumber) d/dz (n alpha dT/dz)
+//
+// The second is the heat equation multiplied by n alpha capacity, with dE/dT = capacity. Across
+// the face between nodes k-1 and k: the gravity flux from the node above (upwind for falling
+// liquid), the capillary flux centred with sqrt of the mean area, eta the mean of the two nodes;
+// enthalpy carried from the node the liquid comes from; conduction on the compact three-point
+// stencil with the mean liquid fraction. The top face is closed; the bottom one is closed or
+// opens on a pool of liquid that holds the lowest node at alphaWet. The end nodes hold their
+// temperatures. Negative trial areas count as empty, so nothing flows out of an empty cell.
+#include "implicit.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "../model/model.h"
+
+namespace {
+
+const int half_band = 4;
+// Below this liquid fraction a node's enthalpy per volume no longer says anything about its T.
+const double empty_fraction = 1e-300;
+
+inline double clipped(double a)
+{
+    return a > 0 ? a : 0;
+}
+
+// Liquid from the lowest node into the pool: fast relaxation of that node to alphaWet, in both
+// directions, but the pool gives back only while it holds liquid (the back flow fades out over
+// its last thousandth of a cell's worth, so the pool never runs below empty).
+double pool_exchange(const implicit_column* column, const double* y)
+{
+    const int N = column->numSpace;
+    const double cell = column->n[N] * column->dz;
+    const double excess = y[1 + 2 * N] - column->alphaWet;
+    double G = cell * column->poolRate * excess;
+    if (G < 0) {
+        const double pool = y[2 * N + 4];
+        const double reserve = 1e-3 * cell * column->alphaWet;
+        G = pool <= 0 ? 0 : pool < reserve ? G * pool / reserve : G;
+    }
+    return G;
+}
+
+} // namespace
+
+extern "C" long implicit_size(int numSpace)
+{
+    return 2L * numSpace + 5;
+}
+
+extern "C" int implicit_band(void)
+{
+    return half_band;
+}
+
+extern "C" int implicit_column_init(implicit_column* column, const parameter* record, int bottom,
+                                    double wetLimit)
+{
+    memset(column, 0, sizeof *column);
+    const int N = record->numSpace;
+    column->numSpace = N;
+    column->dz = record->dz;
+    column->gravity = record->gravity;
+    column->conduction = 1 / record->heatNumber;
+    column->n = record->n;
+    column->bottom = bottom;
+    column->alphaWet = wetLimit / record->n[N];
+    // Ten thousand times faster than liquid at the wet limit crosses a cell, by gravity or by
+    // capillarity: the lowest node stays within a small fraction of alphaWet while it sheds.
+    const double a = column->alphaWet;
+    column->poolRate = 1e4 * (fabs(record->gravity) * a + sqrt(a) / record->dz) / record->dz;
+    column->view = *record;
+
+    const size_t nodes = (size_t)N + 1;
+    column->T = (double*)malloc(nodes * sizeof(double));
+    column->E = (double*)malloc(nodes * sizeof(double));
+    column->eta = (double*)malloc(nodes * sizeof(double));
+    column->flux = (double*)calloc(nodes + 1, sizeof(double));
+    column->heat = (double*)calloc(nodes + 1, sizeof(double));
+    if (!column->T || !column->E || !column->eta || !column->flux || !column->heat) {
+        implicit_column_free(column);
+        return 0;
+    }
+    memcpy(column->T, record->T[0], nodes * sizeof(double));
+    column->levels[0] = column->levels[1] = column->T;
+    column->view.T = column->levels;
+    column->view.eta = column->eta;
+    return 1;
+}
+
+extern "C" void implicit_column_free(implicit_column* column)
+{
+    free(column->T);
+    free(column->E);
+    free(column->eta);
+    free(column->flux);
+    free(column->heat);
+    column->T = column->E = column->eta = column->flux = column->heat = NULL;
+}
+
+extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
+{
+    const int N = column->numSpace;
+    const parameter* law = &column->view;
+    for (int i = 0; i <= N; i++) {
+        const double held = y[2 + 2 * i];
+        if (i == 0 || i == N) {
+            column->T[i] = held;
+            column->E[i] = implicit_enthalpy(law, held);
+            continue;
+        }
+        double fraction = column->n[i] * clipped(y[1 + 2 * i]);
+        if (fraction < empty_fraction) fraction = empty_fraction;
+        column->E[i] = held / fraction;
+        column->T[i] = implicit_temperature(law, column->E[i], column->T[i]);
+    }
+    calc_eta(&column->view, 1);
+}
+
+extern "C" int implicit_rhs(implicit_column* column, const double* y, double* ydot)
+{
+    const int N = column->numSpace;
+    const long size = implicit_size(N);
+    for (long k = 0; k < size; k++)
+        if (!isfinite(y[k])) return 1;
+    implicit_column_unpack(column, y);
+
+    const double* n = column->n;
+    const double* T = column->T;
+    const double* E = column->E;
+    const double* eta = column->eta;
+    const double dz = column->dz;
+    const double g = column->gravity;
+    double* flux = column->flux;
+    double* heat = column->heat;
+
+    flux[0] = heat[0] = 0; // closed top
+    for (int k = 1; k <= N; k++) {
+        const double above = clipped(y[1 + 2 * (k - 1)]);
+        const double below = clipped(y[1 + 2 * k]);
+        const int up = g >= 0 ? k - 1 : k;
+        const double a_up = g >= 0 ? above : below;
+        const double mean_eta = (eta[k - 1] + eta[k]) * 0.5;
+        const double mean_n = (n[k - 1] + n[k]) * 0.5;
+        const double gravity = g * n[up] * a_up * a_up;
+        const double capillary = mean_n * 0.5 * sqrt((above + below) * 0.5) * (below - above) / dz;
+        const double G = (gravity - capillary) / mean_eta;
+        const double carried = G > 0 ? G * E[k - 1] : G * E[k];
+        const double conducted =
+            column->conduction * (n[k - 1] * above + n[k] * below) * 0.5 * (T[k] - T[k - 1]) / dz;
+        flux[k] = G;
+        heat[k] = carried - conducted;
+    }
+    flux[N + 1] = column->bottom == IMPLICIT_BOTTOM_POOL ? pool_exchange(column, y) : 0;
+    heat[N + 1] = 0; // the lowest node is held at its temperature: nothing to balance
+
+    ydot[0] = heat[1];
+    for (int i = 0; i <= N; i++) {
+        ydot[1 + 2 * i] = (flux[i] - flux[i + 1]) / (n[i] * dz);
+        ydot[2 + 2 * i] = i == 0 || i == N ? 0 : (heat[i] - heat[i + 1]) / dz;
+    }
+    ydot[2 * N + 3] = heat[N];
+    ydot[2 * N + 4] = flux[N + 1];
+    return 0;
+}

@@ -1,0 +1,111 @@
+// The implicit, adaptive scheme: the column's drainage and heat equations as conservative
+// finite volumes on the nodes of the record, integrated in time by CVODE (BDF, banded Newton)
+// with local error control. It runs over a record that intake and the initial profiles built.
+#ifndef FOAMFREEZE_IMPLICIT_H
+#define FOAMFREEZE_IMPLICIT_H
+
+#include <stddef.h>
+
+#include "../parameters/parameters.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum implicit_bottom {
+    IMPLICIT_BOTTOM_CLOSED = 0, // nothing leaves the lowest node
+    IMPLICIT_BOTTOM_POOL = 1 // the foam stands on its liquid: the lowest node is held at wetLimit
+};
+
+typedef struct implicit_options {
+    double relTol;   // relative tolerance of the local error test
+    double absTol;   // absolute tolerance, as a fraction of the initial largest value of each field
+    int bottom;      // an implicit_bottom
+    double wetLimit; // liquid fraction above which the bubbles no longer touch
+} implicit_options;
+
+// relTol 1e-6, absTol 1e-9, closed bottom, wetLimit 0.36.
+implicit_options implicit_default_options(void);
+
+typedef struct implicit_state implicit_state;
+
+// Figures of a run so far, for progress lines and summaries. Liquid and heat are per unit
+// cross-section in the record's units (depth times liquid fraction; depth times enthalpy).
+typedef struct implicit_totals {
+    double pool;        // liquid that ran into the pool (0 with a closed bottom)
+    double maxLiquid;   // largest liquid fraction of the column now
+    double wetDepth;    // depth of the column now wetter than wetLimit
+    double wetDepthMax; // the deepest that layer has been
+    double heatIn;      // net enthalpy that entered the inner nodes through the two end faces
+    long steps;         // internal solver steps
+    long rhsEvals;      // evaluations of the right-hand side, the Jacobian's included
+} implicit_totals;
+
+// After intake and the initial profiles (level 0 filled, level 1 a copy of it). Checks the
+// record and the options; returns NULL with a message when they cannot be integrated.
+implicit_state* implicit_start(parameter* record, const implicit_options* options, char* message,
+                               size_t size);
+// Iteration iter (>= 1): from simulated time (iter - 1) dt to iter dt, dt being the largest
+// internal step. Writes level iter % 2 of alpha and T, fills eta, capacity and Q from the new
+// state and moves the fronts. Returns 1, or 0 with a message when the solver gives up.
+int implicit_step(implicit_state* state, parameter* record, int iter, char* message, size_t size);
+// Liquid that ran into the pool so far.
+double implicit_pool(const implicit_state* state);
+void implicit_totals_get(const implicit_state* state, implicit_totals* totals);
+void implicit_finish(implicit_state* state);
+
+// The enthalpy law: E(T) = T + (latent / (cp tScale)) Phi((T - tFreeze) tScale / cW), Phi the
+// standard normal distribution, so that dE/dT is the heat capacity with its latent-heat peak.
+double implicit_enthalpy(const parameter* record, double T);
+// Its inverse; guess is any temperature near the answer (it only saves iterations).
+double implicit_temperature(const parameter* record, double E, double guess);
+
+// ---- inside the module ----
+
+// The discretised column as a system y' = f(y). Unknowns, a node's two side by side so that
+// the Jacobian is a narrow band:
+//   y[0]                  enthalpy that entered through the top face
+//   y[1 + 2i], y[2 + 2i]  alpha_i and, for 0 < i < N, the enthalpy per volume n_i alpha_i E_i;
+//                         for the end nodes their held temperature
+//   y[2N + 3]             enthalpy that left through the bottom face
+//   y[2N + 4]             liquid in the pool
+typedef struct implicit_column {
+    int numSpace;
+    double dz;
+    double gravity;
+    double conduction; // 1 / heatNumber
+    const double* n;
+    int bottom;
+    double alphaWet;      // alpha of the lowest node at the wet limit
+    double poolRate;      // how fast the lowest node relaxes to alphaWet through the pool
+    double floorFraction; // liquid fraction below which a node's enthalpy is taken as its last
+    parameter view;       // the record's constants, its T and eta pointed at the scratch below
+    double* T;            // scratch, N + 1 each
+    double* E;
+    double* eta;
+    double* levels[2];
+    double* flux; // total liquid flux per unit area across the face above each node, N + 2
+    double* heat; // enthalpy flux across the face above each node, N + 2
+} implicit_column;
+
+// 1 when the scheme can integrate the record with these options, else 0 and a message.
+int implicit_check(const parameter* record, const implicit_options* options, char* message,
+                   size_t size);
+
+long implicit_size(int numSpace);
+// Half bandwidths of the Jacobian.
+int implicit_band(void);
+// Allocates the scratch and copies the record's constants; 0 when memory runs out.
+int implicit_column_init(implicit_column* column, const parameter* record, int bottom,
+                         double wetLimit);
+void implicit_column_free(implicit_column* column);
+// The temperatures and enthalpies of state y into the column's scratch (T, E, eta).
+void implicit_column_unpack(implicit_column* column, const double* y);
+// f(y); returns 0, or 1 when y holds no number (the solver then tries a smaller step).
+int implicit_rhs(implicit_column* column, const double* y, double* ydot);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

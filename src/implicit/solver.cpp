@@ -1,0 +1,283 @@
+// Time integration of the column by CVODE: BDF of variable order and step, Newton iterations on
+// a banded Jacobian from difference quotients. The largest internal step is the record's dt and
+// every call ends exactly on iter dt, so outputs fall on the same simulated times as the
+// explicit scheme's. Linear invariants (the liquid, with the pool; the enthalpy, with what
+// crossed the end faces) are kept by the BDF formulas themselves, to rounding.
+#include "implicit.h"
+
+#include <math.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <cvode/cvode.h>
+#include <cvode/cvode_ls.h>
+#include <nvector/nvector_serial.h>
+#include <sundials/sundials_context.h>
+#include <sunlinsol/sunlinsol_band.h>
+#include <sunmatrix/sunmatrix_band.h>
+
+#include "../model/model.h"
+
+struct implicit_state {
+    implicit_column column;
+    implicit_options options;
+    SUNContext context;
+    void* cvode;
+    N_Vector y;
+    N_Vector tolerances;
+    N_Vector constraints;
+    SUNMatrix jacobian;
+    SUNLinearSolver linear;
+    double* slopes; // f(y) at an output, for the faces' fluxes
+    double wetDepthMax;
+    double wetDepth;
+    double maxLiquid;
+    char solverMessage[256];
+};
+
+namespace {
+
+// Beyond this many internal steps inside one dt the solver is struggling, not progressing.
+const long max_steps_per_call = 20000;
+
+void say(char* message, size_t size, const char* format, ...)
+{
+    if (message == NULL || size == 0) return;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, size, format, args);
+    va_end(args);
+}
+
+int rhs(double, N_Vector y, N_Vector ydot, void* data)
+{
+    implicit_state* state = (implicit_state*)data;
+    return implicit_rhs(&state->column, N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+}
+
+// CVODE's own messages are kept for ours instead of going to stderr.
+void keep_message(int code, const char*, const char* function, char* text, void* data)
+{
+    if (code == CV_WARNING) return;
+    implicit_state* state = (implicit_state*)data;
+    snprintf(state->solverMessage, sizeof state->solverMessage, "%s: %s", function, text);
+}
+
+void fill_state(implicit_state* state, const parameter* record)
+{
+    const int N = record->numSpace;
+    double* y = N_VGetArrayPointer(state->y);
+    double* tol = N_VGetArrayPointer(state->tolerances);
+    double* positive = N_VGetArrayPointer(state->constraints);
+    double alphaMax = 0, energyMax = 0, liquidMax = 0;
+    y[0] = 0;
+    for (int i = 0; i <= N; i++) {
+        const double a = record->alpha[0][i];
+        const double T = record->T[0][i];
+        y[1 + 2 * i] = a;
+        y[2 + 2 * i] = i == 0 || i == N ? T : record->n[i] * a * implicit_enthalpy(record, T);
+        alphaMax = fmax(alphaMax, a);
+        liquidMax = fmax(liquidMax, record->n[i] * a);
+        if (i > 0 && i < N) energyMax = fmax(energyMax, y[2 + 2 * i]);
+    }
+    if (!(energyMax > 0)) energyMax = liquidMax;
+    y[2 * N + 3] = 0;
+    y[2 * N + 4] = 0;
+
+    const double abs = state->options.absTol;
+    tol[0] = tol[2 * N + 3] = abs * energyMax * record->height;
+    tol[2 * N + 4] = abs * liquidMax * record->height;
+    positive[0] = positive[2 * N + 3] = 0;
+    positive[2 * N + 4] =
+        0; // never falls, and a clip at the kink where it starts would lose liquid
+    for (int i = 0; i <= N; i++) {
+        const bool end = i == 0 || i == N;
+        tol[1 + 2 * i] = abs * alphaMax;
+        tol[2 + 2 * i] = end ? abs : abs * energyMax;
+        positive[1 + 2 * i] = 1;
+        positive[2 + 2 * i] = end ? 0 : 1;
+    }
+}
+
+// Creates everything CVODE needs; 0 with a message at the first thing that fails.
+int build_solver(implicit_state* state, const parameter* record, char* message, size_t size)
+{
+    const long size_y = implicit_size(record->numSpace);
+    const int band = implicit_band();
+    if (SUNContext_Create(NULL, &state->context) != 0) {
+        say(message, size, "the implicit solver could not start: no memory for its context");
+        return 0;
+    }
+    state->y = N_VNew_Serial(size_y, state->context);
+    state->tolerances = N_VNew_Serial(size_y, state->context);
+    state->constraints = N_VNew_Serial(size_y, state->context);
+    state->slopes = (double*)malloc((size_t)size_y * sizeof(double));
+    if (!state->y || !state->tolerances || !state->constraints || !state->slopes) {
+        say(message, size, "the implicit solver could not start: no memory for %ld unknowns",
+            size_y);
+        return 0;
+    }
+    fill_state(state, record);
+
+    state->cvode = CVodeCreate(CV_BDF, state->context);
+    if (state->cvode == NULL) {
+        say(message, size, "the implicit solver could not start: no memory for CVODE");
+        return 0;
+    }
+    CVodeSetErrHandlerFn(state->cvode, keep_message, state);
+    state->jacobian = SUNBandMatrix(size_y, band, band, state->context);
+    state->linear =
+        state->jacobian ? SUNLinSol_Band(state->y, state->jacobian, state->context) : NULL;
+    int flag = state->linear ? CV_SUCCESS : CV_MEM_FAIL;
+    if (flag == CV_SUCCESS) flag = CVodeInit(state->cvode, rhs, 0.0, state->y);
+    if (flag == CV_SUCCESS)
+        flag = CVodeSVtolerances(state->cvode, state->options.relTol, state->tolerances);
+    if (flag == CV_SUCCESS) flag = CVodeSetUserData(state->cvode, state);
+    if (flag == CV_SUCCESS)
+        flag = CVodeSetLinearSolver(state->cvode, state->linear, state->jacobian);
+    if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(state->cvode, record->dt);
+    if (flag == CV_SUCCESS) flag = CVodeSetMaxNumSteps(state->cvode, max_steps_per_call);
+    if (flag == CV_SUCCESS) flag = CVodeSetConstraints(state->cvode, state->constraints);
+    if (flag != CV_SUCCESS) {
+        char* name = CVodeGetReturnFlagName(flag);
+        say(message, size, "the implicit solver could not start (%s%s%s)", name ? name : "?",
+            state->solverMessage[0] ? ", " : "", state->solverMessage);
+        free(name);
+        return 0;
+    }
+    return 1;
+}
+
+// The largest liquid fraction and the over-wet layer of one level.
+void measure_wetness(implicit_state* state, const parameter* record, int level)
+{
+    const int N = record->numSpace;
+    const double* alpha = record->alpha[level];
+    // The lowest node of a pool bottom sits at the wet limit by construction.
+    const int last = state->options.bottom == IMPLICIT_BOTTOM_POOL ? N - 1 : N;
+    int wet = 0;
+    double maxLiquid = 0;
+    for (int i = 0; i <= N; i++) {
+        const double liquid = record->n[i] * alpha[i];
+        if (liquid > maxLiquid) maxLiquid = liquid;
+        if (i <= last && liquid > state->options.wetLimit) wet++;
+    }
+    state->maxLiquid = maxLiquid;
+    state->wetDepth = wet * record->dz;
+    if (state->wetDepth > state->wetDepthMax) state->wetDepthMax = state->wetDepth;
+}
+
+// The new state into level `level` of the record, with the properties and fluxes that go with it.
+void write_level(implicit_state* state, parameter* record, int level)
+{
+    const int N = record->numSpace;
+    const double* y = N_VGetArrayPointer(state->y);
+    implicit_column* column = &state->column;
+    implicit_rhs(column, y, state->slopes);
+    double* alpha = record->alpha[level];
+    double* T = record->T[level];
+    for (int i = 0; i <= N; i++) {
+        alpha[i] = y[1 + 2 * i];
+        T[i] = column->T[i];
+    }
+    record->Q[0] = 0;
+    for (int k = 1; k <= N; k++) record->Q[k] = column->flux[k] / record->n[k];
+    // calc_eta and calc_cp read level (iter + 1) % 2; this count makes that the new level.
+    calc_eta(record, level + 1);
+    calc_cp(record, level + 1);
+    measure_wetness(state, record, level);
+}
+
+} // namespace
+
+extern "C" implicit_state* implicit_start(parameter* record, const implicit_options* options,
+                                          char* message, size_t size)
+{
+    if (!implicit_check(record, options, message, size)) return NULL;
+    implicit_state* state = (implicit_state*)calloc(1, sizeof(implicit_state));
+    if (state == NULL) {
+        say(message, size, "the implicit solver could not start: out of memory");
+        return NULL;
+    }
+    state->options = *options;
+    if (!implicit_column_init(&state->column, record, options->bottom, options->wetLimit)) {
+        say(message, size, "the implicit solver could not start: out of memory");
+        implicit_finish(state);
+        return NULL;
+    }
+    if (!build_solver(state, record, message, size)) {
+        implicit_finish(state);
+        return NULL;
+    }
+    measure_wetness(state, record, 0);
+    return state;
+}
+
+extern "C" int implicit_step(implicit_state* state, parameter* record, int iter, char* message,
+                             size_t size)
+{
+    const double target = (double)iter * record->dt;
+    double reached = 0;
+    CVodeGetCurrentTime(state->cvode, &reached);
+    if (!(target > reached)) {
+        say(message, size, "implicit step %d asks for time %g, not after the %g reached", iter,
+            target, reached);
+        return 0;
+    }
+    state->solverMessage[0] = '\0';
+    CVodeSetStopTime(state->cvode, target);
+    const int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    if (flag < 0) {
+        char* name = CVodeGetReturnFlagName(flag);
+        say(message, size,
+            "the implicit solver gave up at %.6g s of simulated time (%s%s%s); try a smaller "
+            "\"timeInterv\", a looser \"relTol\" or a finer \"numSpace\"",
+            reached * record->timeScale, name ? name : "?", state->solverMessage[0] ? ": " : "",
+            state->solverMessage);
+        free(name);
+        return 0;
+    }
+    write_level(state, record, iter % 2);
+    det_freezing_front(record, iter);
+    return 1;
+}
+
+extern "C" double implicit_pool(const implicit_state* state)
+{
+    return N_VGetArrayPointer(state->y)[2 * state->column.numSpace + 4];
+}
+
+extern "C" void implicit_totals_get(const implicit_state* state, implicit_totals* totals)
+{
+    const int N = state->column.numSpace;
+    const double* y = N_VGetArrayPointer(state->y);
+    totals->pool = y[2 * N + 4];
+    totals->maxLiquid = state->maxLiquid;
+    totals->wetDepth = state->wetDepth;
+    totals->wetDepthMax = state->wetDepthMax;
+    totals->heatIn = y[0] - y[2 * N + 3];
+    totals->steps = 0;
+    totals->rhsEvals = 0;
+    long count = 0;
+    if (CVodeGetNumSteps(state->cvode, &count) == CV_SUCCESS) totals->steps = count;
+    long extra = 0;
+    if (CVodeGetNumRhsEvals(state->cvode, &count) == CV_SUCCESS) totals->rhsEvals = count;
+    if (CVodeGetNumLinRhsEvals(state->cvode, &extra) == CV_SUCCESS) totals->rhsEvals += extra;
+}
+
+extern "C" void implicit_finish(implicit_state* state)
+{
+    if (state == NULL) return;
+    if (state->cvode) CVodeFree(&state->cvode);
+    if (state->linear) SUNLinSolFree(state->linear);
+    if (state->jacobian) SUNMatDestroy(state->jacobian);
+    if (state->y) N_VDestroy(state->y);
+    if (state->tolerances) N_VDestroy(state->tolerances);
+    if (state->constraints) N_VDestroy(state->constraints);
+    if (state->context) SUNContext_Free(&state->context);
+    free(state->slopes);
+    implicit_column_free(&state->column);
+    free(state);
+}

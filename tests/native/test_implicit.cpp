@@ -1,0 +1,472 @@
+// The implicit scheme against exact answers: conservation of liquid and enthalpy, the resting
+// drainage profiles with a closed and a pool bottom, the two-phase Neumann solution of the
+// Stefan problem, the explicit scheme where that one is stable, and wet foams frozen through.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "column.h"
+#include "implicit/implicit.h"
+#include "model/model.h"
+
+namespace {
+
+// One implicit run over a column; the record and the solver released together.
+struct implicit_run {
+    parameter record;
+    implicit_state* state = nullptr;
+    int iter = 0;
+    char message[512] = "";
+
+    implicit_run(const column_settings& settings, const implicit_options& options)
+        : record(make_column(settings))
+    {
+        state = implicit_start(&record, &options, message, sizeof message);
+    }
+    ~implicit_run()
+    {
+        implicit_finish(state);
+        free_profiles(&record);
+    }
+    implicit_run(const implicit_run&) = delete;
+    implicit_run& operator=(const implicit_run&) = delete;
+
+    bool step()
+    {
+        iter++;
+        return implicit_step(state, &record, iter, message, sizeof message) == 1;
+    }
+    // Steps until iteration last; false (with the message) if the solver gives up.
+    bool run_to(int last)
+    {
+        while (iter < last)
+            if (!step()) return false;
+        return true;
+    }
+    const double* alpha() const { return record.alpha[iter % 2]; }
+    const double* T() const { return record.T[iter % 2]; }
+    bool frozen() const { return array_max(T(), record.numSpace) < record.tFreeze; }
+    implicit_totals totals() const
+    {
+        implicit_totals t;
+        implicit_totals_get(state, &t);
+        return t;
+    }
+    // Enthalpy of the inner nodes, the ones whose temperature is free.
+    double inner_enthalpy() const
+    {
+        double sum = 0;
+        for (int i = 1; i < record.numSpace; i++)
+            sum += record.n[i] * alpha()[i] * implicit_enthalpy(&record, T()[i]);
+        return sum * record.dz;
+    }
+    double seconds() const { return iter * record.dt * record.timeScale; }
+};
+
+implicit_options options(int bottom = IMPLICIT_BOTTOM_CLOSED)
+{
+    implicit_options o = implicit_default_options();
+    o.bottom = bottom;
+    return o;
+}
+
+// A 10 cm column of the given liquid fraction (n = 1e6 per m^2), on cells of foamHeight/numSpace.
+column_settings foam(double liquidFraction, int numSpace, double timeInterv)
+{
+    column_settings s;
+    s.phi[3] = liquidFraction / s.bubble[3];
+    s.numSpace = numSpace;
+    s.timeInterv = timeInterv;
+    return s;
+}
+
+// A column that stays warm: all of it above freezing, so nothing but drainage happens.
+column_settings warm(column_settings s)
+{
+    s.tempTop = s.tempBottom = s.tempInitial;
+    return s;
+}
+
+// Root of a function that changes sign between lo and hi.
+template <class F>
+double bisect(F f, double lo, double hi)
+{
+    const bool rising = f(hi) > 0;
+    for (int k = 0; k < 200; k++) {
+        const double mid = 0.5 * (lo + hi);
+        if ((f(mid) > 0) == rising) hi = mid;
+        else lo = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// ---- the enthalpy law ----
+
+class EnthalpyLaw : public ::testing::TestWithParam<double> {};
+
+TEST_P(EnthalpyLaw, SlopeIsTheHeatCapacityAndTheInverseIsExact)
+{
+    parameter p = make_column(column_settings{});
+    const double kelvin = GetParam();
+    const double T = p.tFreeze + kelvin / p.tScale;
+
+    // The capacity law at this temperature, through calc_cp (it reads level 0 at iter 1).
+    for (int i = 0; i <= p.numSpace; i++) p.T[0][i] = T;
+    calc_cp(&p, 1);
+    const double h = 1e-4 / p.tScale; // a tenth of a millikelvin
+    const double slope = (implicit_enthalpy(&p, T + h) - implicit_enthalpy(&p, T - h)) / (2 * h);
+    EXPECT_NEAR(slope, p.capacity[0], 2e-6 * p.capacity[0]);
+
+    // From any starting guess in the column's range, back to the same temperature.
+    const double E = implicit_enthalpy(&p, T);
+    for (double guess : {0.0, p.tFreeze, T, 1.0, 2.0})
+        EXPECT_NEAR(implicit_temperature(&p, E, guess), T, 1e-15) << "guess " << guess;
+    free_profiles(&p);
+}
+
+INSTANTIATE_TEST_SUITE_P(AroundThePeak, EnthalpyLaw,
+                         ::testing::Values(-20.0, -3.0, -1.0, -0.3, 0.0, 0.01, 0.5, 1.0, 2.5,
+                                           20.0));
+
+TEST(EnthalpyLawTotal, TheWholePeakIsTheLatentHeat)
+{
+    parameter p = make_column(column_settings{});
+    const double below = p.tFreeze - 20 / p.tScale;
+    const double above = p.tFreeze + 20 / p.tScale;
+    const double jump =
+        implicit_enthalpy(&p, above) - implicit_enthalpy(&p, below) - (above - below);
+    EXPECT_NEAR(jump, p.latent / (p.cp * p.tScale), 1e-15);
+    p.latent = 0;
+    EXPECT_EQ(implicit_temperature(&p, 0.75, 0.1), 0.75);
+    free_profiles(&p);
+}
+
+// ---- refusals ----
+
+struct refusal {
+    const char* name;
+    void (*change)(column_settings&, implicit_options&);
+    const char* names; // what the message must name
+};
+
+void PrintTo(const refusal& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class Refusal : public ::testing::TestWithParam<refusal> {};
+
+TEST_P(Refusal, NamesTheSettingAndStartsNothing)
+{
+    column_settings s = foam(0.01, 10, 1);
+    implicit_options o = options();
+    GetParam().change(s, o);
+    parameter p = make_column(s);
+    char message[512] = "";
+    implicit_state* state = implicit_start(&p, &o, message, sizeof message);
+    EXPECT_EQ(state, nullptr);
+    EXPECT_NE(strstr(message, GetParam().names), nullptr) << message;
+    implicit_finish(state);
+    free_profiles(&p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadSettings, Refusal,
+    ::testing::Values(
+        refusal{"relTolZero", [](column_settings&, implicit_options& o) { o.relTol = 0; },
+                "\"relTol\""},
+        refusal{"relTolNaN", [](column_settings&, implicit_options& o) { o.relTol = NAN; },
+                "\"relTol\""},
+        refusal{"absTolNegative", [](column_settings&, implicit_options& o) { o.absTol = -1; },
+                "\"absTol\""},
+        refusal{"bottomUnknown", [](column_settings&, implicit_options& o) { o.bottom = 2; },
+                "\"bottom\""},
+        refusal{"wetLimitAboveOne", [](column_settings&, implicit_options& o) { o.wetLimit = 1.5; },
+                "\"wetLimit\""},
+        refusal{"noSpace", [](column_settings& s, implicit_options&) { s.numSpace = 0; },
+                "\"numSpace\""},
+        refusal{"noStep", [](column_settings& s, implicit_options&) { s.timeInterv = 0; },
+                "\"timeInterv\""},
+        refusal{"negativeCount", [](column_settings& s, implicit_options&) { s.bubble[3] = -1; },
+                "\"bubbleA\""},
+        refusal{"negativeArea", [](column_settings& s, implicit_options&) { s.phi[3] = -1e-9; },
+                "\"phiA\""},
+        refusal{"noLiquid", [](column_settings& s, implicit_options&) { s.phi[3] = 0; },
+                "no liquid"},
+        refusal{"noPeakWidth", [](column_settings& s, implicit_options&) { s.cW = 0; }, "\"cW\""}),
+    [](const ::testing::TestParamInfo<refusal>& info) { return std::string(info.param.name); });
+
+TEST(SolverFailure, SaysSoAndWhatToChange)
+{
+    // Asking for far more than double precision can give: the solver stops at once.
+    implicit_options o = options();
+    o.relTol = 1e-300;
+    o.absTol = 1e-300;
+    implicit_run run(foam(0.01, 20, 1), o);
+    ASSERT_NE(run.state, nullptr) << run.message;
+    EXPECT_FALSE(run.run_to(5));
+    printf("%s\n", run.message);
+    EXPECT_NE(strstr(run.message, "gave up"), nullptr) << run.message;
+    EXPECT_NE(strstr(run.message, "\"timeInterv\""), nullptr) << run.message;
+    EXPECT_NE(strstr(run.message, "\"relTol\""), nullptr) << run.message;
+}
+
+// ---- whole runs: conservation, positivity, complete freezing ----
+
+struct whole_run {
+    const char* name;
+    double liquidFraction;
+    int numSpace;
+    double timeInterv;
+    int bottom;
+};
+
+void PrintTo(const whole_run& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class WholeRun : public ::testing::TestWithParam<whole_run> {};
+
+TEST_P(WholeRun, FreezesThroughConservingLiquidAndEnthalpy)
+{
+    const whole_run c = GetParam();
+    implicit_run run(foam(c.liquidFraction, c.numSpace, c.timeInterv), options(c.bottom));
+    ASSERT_NE(run.state, nullptr) << run.message;
+    const double liquid = total_liquid(&run.record, 0);
+    const double enthalpy = run.inner_enthalpy();
+    double enthalpyScale = 0; // the largest change of enthalpy the balance must account for
+    double worstLiquid = 0, worstHeat = 0, smallestArea = 1;
+    const int limit = (int)(12 * 3600 / c.timeInterv);
+    while (!run.frozen() && run.iter < limit) {
+        ASSERT_TRUE(run.step()) << run.message;
+        const implicit_totals t = run.totals();
+        worstLiquid =
+            fmax(worstLiquid, fabs(total_liquid(&run.record, run.iter % 2) + t.pool - liquid));
+        const double change = run.inner_enthalpy() - enthalpy;
+        enthalpyScale = fmax(enthalpyScale, fabs(change));
+        worstHeat = fmax(worstHeat, fabs(change - t.heatIn));
+        for (int i = 0; i <= c.numSpace; i++) smallestArea = fmin(smallestArea, run.alpha()[i]);
+    }
+    EXPECT_TRUE(run.frozen()) << "not frozen after " << run.seconds() << " s";
+    printf("%s: frozen after %.0f s; liquid off by %.2e, heat balance off by %.2e (relative)\n",
+           c.name, run.seconds(), worstLiquid / liquid, worstHeat / enthalpyScale);
+    EXPECT_EQ(run.record.frontTop, c.numSpace);
+    EXPECT_EQ(run.record.frontBottom, 0);
+    EXPECT_GE(smallestArea, 0);
+    EXPECT_LE(worstLiquid, 1e-12 * liquid);
+    EXPECT_LE(worstHeat, 1e-9 * enthalpyScale);
+    if (c.bottom == IMPLICIT_BOTTOM_POOL) {
+        EXPECT_GT(run.totals().pool, 0);
+        EXPECT_LE(run.totals().maxLiquid, 0.36 * (1 + 1e-3));
+    } else {
+        EXPECT_EQ(run.totals().pool, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, WholeRun,
+    ::testing::Values(whole_run{"DryClosed", 0.003, 100, 10, IMPLICIT_BOTTOM_CLOSED},
+                      whole_run{"TenPercentPool", 0.10, 100, 10, IMPLICIT_BOTTOM_POOL},
+                      whole_run{"TwentyPercentPool", 0.20, 100, 10, IMPLICIT_BOTTOM_POOL},
+                      whole_run{"TenPercentClosed", 0.10, 100, 10, IMPLICIT_BOTTOM_CLOSED},
+                      whole_run{"TwentyPercentClosed", 0.20, 100, 10, IMPLICIT_BOTTOM_CLOSED}),
+    [](const ::testing::TestParamInfo<whole_run>& info) { return std::string(info.param.name); });
+
+// ---- resting drainage profiles ----
+
+// Largest relative distance of the column's areas from the profile exact(z).
+template <class F>
+double profile_error(const implicit_run& run, F exact)
+{
+    double worst = 0;
+    for (int i = 0; i <= run.record.numSpace; i++) {
+        const double a = exact(i * run.record.dz);
+        worst = fmax(worst, fabs(run.alpha()[i] - a) / a);
+    }
+    return worst;
+}
+
+// A warm 5 mm column left to drain for a day: at rest, Q = 0 everywhere.
+column_settings resting_column(double liquidFraction, int numSpace)
+{
+    column_settings s = warm(foam(liquidFraction, numSpace, 600));
+    s.foamHeight = 0.005;
+    return s;
+}
+
+TEST(RestingProfile, ClosedColumnReachesOneOverSquareAndConvergesUnderRefinement)
+{
+    double previous = INFINITY;
+    for (int numSpace : {40, 80, 160}) {
+        implicit_run run(resting_column(0.05, numSpace), options());
+        ASSERT_NE(run.state, nullptr) << run.message;
+        const double liquid = total_liquid(&run.record, 0);
+        ASSERT_TRUE(run.run_to(144)) << run.message;
+        // alpha = 1/(c - g z)^2 with c set by the column's liquid (n is uniform).
+        const double g = run.record.gravity, dz = run.record.dz, n = run.record.n[0];
+        const double h = run.record.height;
+        auto held = [&](double c) {
+            double sum = 0;
+            for (int i = 0; i <= numSpace; i++) sum += n * dz / pow(c - g * i * dz, 2.0);
+            return sum - liquid;
+        };
+        const double c = bisect(held, g * h * (1 + 1e-12) + 1e-9, g * h + 1e6);
+        const double error = profile_error(run, [&](double z) { return 1 / pow(c - g * z, 2.0); });
+        // The upwind gravity flux is first order: the error about halves with the cells.
+        EXPECT_LT(error, 0.25) << numSpace;
+        EXPECT_LT(error, 0.7 * previous) << numSpace;
+        printf("resting profile, %s bottom, %d intervals: largest relative error %.4f\n", "closed",
+               numSpace, error);
+        previous = error;
+    }
+}
+
+TEST(RestingProfile, PoolHoldsTheWetLimitAtTheBottomAndTakesTheRest)
+{
+    double previous = INFINITY;
+    for (int numSpace : {40, 80, 160}) {
+        implicit_run run(resting_column(0.2, numSpace), options(IMPLICIT_BOTTOM_POOL));
+        ASSERT_NE(run.state, nullptr) << run.message;
+        const double liquid = total_liquid(&run.record, 0);
+        ASSERT_TRUE(run.run_to(144)) << run.message;
+        const double g = run.record.gravity, h = run.record.height, n = run.record.n[numSpace];
+        const double wet = 0.36 / n;
+        const double error =
+            profile_error(run, [&](double z) { return 1 / pow(1 / sqrt(wet) + g * (h - z), 2.0); });
+        EXPECT_LT(error, 0.25) << numSpace;
+        EXPECT_LT(error, 0.7 * previous) << numSpace;
+        printf("resting profile, %s bottom, %d intervals: largest relative error %.4f\n", "pool",
+               numSpace, error);
+        previous = error;
+        EXPECT_NEAR(run.alpha()[numSpace], wet, 1e-9 * wet);
+        const double foamLiquid = total_liquid(&run.record, run.iter % 2);
+        EXPECT_NEAR(run.totals().pool, liquid - foamLiquid, 1e-12 * liquid);
+        EXPECT_GT(run.totals().pool, 0);
+    }
+}
+
+// ---- the Stefan problem ----
+
+// Depth of the upper front: where T crosses tFreeze, between the nodes that straddle it.
+double upper_front(const implicit_run& run)
+{
+    const double* T = run.T();
+    const double tf = run.record.tFreeze;
+    for (int i = 0; i < run.record.numSpace; i++)
+        if (T[i] <= tf && T[i + 1] > tf)
+            return (i + (tf - T[i]) / (T[i + 1] - T[i])) * run.record.dz;
+    return NAN;
+}
+
+TEST(Stefan, WithoutGravityTheFrontsFollowTheNeumannSolution)
+{
+    column_settings s = foam(0.01, 100, 1);
+    s.gravity = 0;
+    // Neumann: s(t) = 2 lambda sqrt(kappa t) with
+    //   exp(-l^2) (dTs / erf l - dTl / erfc l) = L l sqrt(pi)   (scaled, capacity 1 in both phases)
+    parameter p = make_column(s);
+    const double latent = p.latent / (p.cp * p.tScale);
+    const double cold = p.tFreeze - p.tTop, hot = p.tInitial - p.tFreeze;
+    const double kappa = 1 / p.heatNumber;
+    const double lambda = bisect(
+        [&](double l) {
+            return exp(-l * l) * (cold / erf(l) - hot / erfc(l)) - latent * l * sqrt(M_PI);
+        },
+        1e-6, 3.0);
+    free_profiles(&p);
+
+    const int minutes[] = {5, 10, 20}; // the middle of the column still within 0.1 K of tempInitial
+    std::vector<double> errors[2];
+    int grid = 0;
+    for (int numSpace : {100, 200}) {
+        s.numSpace = numSpace;
+        implicit_run run(s, options());
+        ASSERT_NE(run.state, nullptr) << run.message;
+        for (int m : minutes) {
+            ASSERT_TRUE(run.run_to(60 * m)) << run.message;
+            const double t = run.iter * run.record.dt;
+            const double exact = 2 * lambda * sqrt(kappa * t);
+            const double error = fabs(upper_front(run) - exact) / exact;
+            EXPECT_LT(error, 0.03) << numSpace << " nodes, " << m << " min";
+            printf("Stefan front, %d intervals, %d min: relative error %.4f\n", numSpace, m, error);
+            errors[grid].push_back(error);
+            // Both fronts alike: the column is symmetric.
+            EXPECT_EQ(run.record.frontTop, numSpace - run.record.frontBottom);
+        }
+        grid++;
+    }
+    double coarse = 0, fine = 0;
+    for (size_t k = 0; k < errors[0].size(); k++) {
+        coarse += errors[0][k];
+        fine += errors[1][k];
+    }
+    EXPECT_LT(fine, coarse);
+}
+
+// ---- against the explicit scheme where that one is stable ----
+
+// The unfrozen nodes nearest each end, on the profile smoothed by (1 2 1)/4: the explicit
+// scheme's conduction couples every second node, and the ripple this leaves between odd and
+// even nodes near a cold end would otherwise decide its fronts.
+struct fronts {
+    int top, bottom;
+};
+
+fronts smoothed_fronts(const double* T, int N, double tFreeze)
+{
+    std::vector<double> smooth(T, T + N + 1);
+    for (int i = 1; i < N; i++) smooth[i] = (T[i - 1] + 2 * T[i] + T[i + 1]) / 4;
+    fronts f = {N, 0};
+    for (int i = 0; i <= N; i++)
+        if (smooth[i] > tFreeze) {
+            f.top = i;
+            break;
+        }
+    for (int i = N; i >= 0; i--)
+        if (smooth[i] > tFreeze) {
+            f.bottom = i;
+            break;
+        }
+    return f;
+}
+
+TEST(AgainstExplicit, DryColumnFrontsAgreeWithinOnePercentOfTheHeight)
+{
+    column_settings s = foam(0.001, 100, 0.01); // the default foam, explicit step 0.01 s
+    parameter explicitRun = make_column(s);
+    column_settings coarse = s;
+    coarse.timeInterv = 1;
+    implicit_run implicitRun(coarse, options());
+    ASSERT_NE(implicitRun.state, nullptr) << implicitRun.message;
+
+    int iter = 0;
+    for (int minutes : {10, 30, 60, 90}) {
+        const int seconds = 60 * minutes;
+        explicit_iterations(&explicitRun, iter + 1, seconds * 100);
+        iter = seconds * 100;
+        ASSERT_TRUE(implicitRun.run_to(seconds)) << implicitRun.message;
+        const fronts e = smoothed_fronts(explicitRun.T[iter % 2], s.numSpace, explicitRun.tFreeze);
+        const fronts i = smoothed_fronts(implicitRun.T(), s.numSpace, explicitRun.tFreeze);
+        EXPECT_LE(abs(e.top - i.top), 1) << minutes << " min";
+        EXPECT_LE(abs(e.bottom - i.bottom), 1) << minutes << " min";
+
+        // Liquid profiles: the same drainage up to the two schemes' first-order errors, which
+        // are largest in the wet layer at the bottom.
+        double difference = 0, total = 0;
+        for (int k = 0; k <= s.numSpace; k++) {
+            const double liquid = explicitRun.alpha[iter % 2][k] * explicitRun.n[k];
+            difference += fabs(liquid - implicitRun.alpha()[k] * implicitRun.record.n[k]);
+            total += liquid;
+        }
+        EXPECT_LT(difference, 0.2 * total) << minutes << " min";
+    }
+    free_profiles(&explicitRun);
+}
+
+} // namespace
