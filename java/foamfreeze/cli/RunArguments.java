@@ -1,5 +1,7 @@
 package foamfreeze.cli;
 
+import foamfreeze.results.RunFiles;
+import foamfreeze.results.RunRecord;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
@@ -25,6 +27,7 @@ final class RunArguments {
     private final List<String[]> sets;
     private final String report;
     private final String plot;
+    private String commandLine = "";
 
     private RunArguments(boolean help, String settingsFile, List<String[]> sets, String report, String plot) {
         this.help = help;
@@ -71,7 +74,9 @@ final class RunArguments {
                 }
             }
         }
-        return new RunArguments(false, settingsFile, sets, report, plot);
+        RunArguments parsed = new RunArguments(false, settingsFile, sets, report, plot);
+        parsed.commandLine = RunRecord.commandLine("run", args);
+        return parsed;
     }
 
     /**
@@ -96,11 +101,10 @@ final class RunArguments {
             settings.set("fileName", report, "--report");
         }
         Validation.validate(settings);
-        Path reportPath = Path.of(settings.fileName).toAbsolutePath();
-        Path plotPath = Path.of(plot != null ? plot : withExtension(settings.fileName, ".png")).toAbsolutePath();
-        writableFile(reportPath, "report", settings.origin("fileName"));
-        writableFile(plotPath, "plot", plot != null ? "--plot" : null);
-        return new RunRequest(settings, reportPath, plotPath);
+        RunFiles files = RunFiles.of(Path.of(settings.fileName), plot != null ? Path.of(plot) : null);
+        writableFile(files.report(), "report", settings.origin("fileName"));
+        writableFile(files.plot(), "plot", plot != null ? "--plot" : null);
+        return new RunRequest(settings, files, commandLine);
     }
 
     private static void writableFile(Path file, String what, String where) {

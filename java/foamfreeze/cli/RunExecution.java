@@ -2,13 +2,17 @@ package foamfreeze.cli;
 
 import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Snapshot;
+import foamfreeze.plot.PlotOptions;
 import foamfreeze.plot.ProfileCharts;
+import foamfreeze.results.RunRecord;
+import foamfreeze.results.RunResults;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.time.Instant;
 
 /**
  * One run of the runner: the simulation with its progress line on stderr, the failure if any,
- * and the PNG of the final profiles. A refused run writes nothing.
+ * the files beside the report and the PNG of the final state. A refused run writes nothing.
  */
 final class RunExecution {
     /** How the run went: the exit status, whether it failed, its last state and wall time. */
@@ -23,6 +27,7 @@ final class RunExecution {
     private final PrintStream err;
     private final ProgressLine line;
     private final Simulation simulation;
+    private volatile boolean stopped;
 
     RunExecution(RunRequest request, PrintStream err, boolean terminal) {
         this.request = request;
@@ -30,6 +35,7 @@ final class RunExecution {
         line = new ProgressLine(err, terminal);
         simulation = new Simulation(request.settings(), line, new Simulation.NoDisplay());
         line.watch(simulation::snapshot);
+        RunResults.prepare(simulation, request.files());
     }
 
     ProgressLine progress() {
@@ -38,11 +44,13 @@ final class RunExecution {
 
     /** Ends the run after its current iteration; the report still gets the final snapshot. */
     void stop() {
+        stopped = true;
         simulation.stop();
     }
 
     /** Runs to the end, prints a failure, writes the plots unless the run was refused. */
     Outcome execute() {
+        Instant started = Instant.now();
         long start = System.nanoTime();
         String failure = null;
         int status = ExitStatus.OK;
@@ -60,17 +68,27 @@ final class RunExecution {
         }
         double wall = (System.nanoTime() - start) / 1e9;
         line.finish();
-        Snapshot end = simulation.snapshot();
         if (failure != null) {
             err.println("foamfreeze: " + failure);
             if (status == ExitStatus.INVALID) {
-                return new Outcome(status, true, end, wall);
+                return new Outcome(status, true, simulation.snapshot(), wall);
             }
         }
+        String how = RunSummary.how(simulation.snapshot(), request.settings().maxIter, failure != null, stopped);
+        if (simulation.refreshedOnce()) {
+            try {
+                RunResults.finish(simulation, request.files(),
+                        new RunRecord.Facts(started, wall, how, failure, request.commandLine()));
+            } catch (IOException | RuntimeException e) {
+                err.println("foamfreeze: cannot write the run record " + request.files().record() + ": " + e.getMessage());
+                status = ExitStatus.FAILED;
+            }
+        }
+        Snapshot end = simulation.snapshot();
         try {
-            ProfileCharts.writePng(end, request.plot());
+            ProfileCharts.writePng(end, PlotOptions.DEFAULT, request.files().plot());
         } catch (IOException | RuntimeException e) {
-            err.println("foamfreeze: cannot write the plots " + request.plot() + ": " + e.getMessage());
+            err.println("foamfreeze: cannot write the plots " + request.files().plot() + ": " + e.getMessage());
             status = ExitStatus.FAILED;
         }
         return new Outcome(status, failure != null, end, wall);

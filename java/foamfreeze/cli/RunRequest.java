@@ -1,8 +1,8 @@
 package foamfreeze.cli;
 
+import foamfreeze.results.RunFiles;
 import foamfreeze.settings.FoamSettings;
-import java.nio.file.Path;
 
-/** A run the runner may start: checked settings, and where the report and the plots go. */
-record RunRequest(FoamSettings settings, Path report, Path plot) {
+/** A run the runner may start: checked settings, the files it writes, and the command line that asked for it. */
+record RunRequest(FoamSettings settings, RunFiles files, String commandLine) {
 }

@@ -2,6 +2,9 @@ package foamfreeze.engine;
 
 import foamfreeze.settings.FoamSettings;
 import java.io.IOException;
+import java.lang.invoke.MethodHandle;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.MethodType;
 import java.util.Arrays;
 
 /**
@@ -24,8 +27,11 @@ public final class Simulation {
     final double[] liquidRange = new double[2];
     final double[] tempRange = new double[2];
     final double[] frontInfo = new double[3];
+    private final FrontHistory.Recorder recorder = new FrontHistory.Recorder();
+    private volatile FrontHistory meeting;
     private volatile boolean started;
     private volatile boolean finished;
+    private volatile int refreshes;
 
     /** A panel that ignores repaints, for runs without a display. */
     public static final class NoDisplay {
@@ -36,7 +42,7 @@ public final class Simulation {
     /** Prepares a run of a copy of {@code settings}, so later edits do not reach it. */
     public Simulation(FoamSettings settings, Object firstPanel, Object secondPanel) {
         this.settings = settings.copy();
-        this.firstPanel = firstPanel;
+        this.firstPanel = new Refreshes(firstPanel);
         this.secondPanel = secondPanel;
         int nodes = Math.max(this.settings.numSpace, 1) + 1;
         liquidStart = new double[nodes];
@@ -52,6 +58,17 @@ public final class Simulation {
         for (int i = 0; i < nodes; i++) {
             heightAxis[i] = i * this.settings.foamHeight / (nodes - 1);
         }
+        // Before the first detection the run holds the fronts at the two ends.
+        recorder.add(0, 0, this.settings.foamHeight);
+    }
+
+    /**
+     * Has the library write the full-precision tables beside the report: every saved profile
+     * and the fronts. Null leaves a table out.
+     */
+    public void writeTables(String profilesFile, String frontsFile) {
+        settings.profilesFile = profilesFile;
+        settings.frontsFile = frontsFile;
     }
 
     /** Runs the simulation on this thread; the exceptions are those of {@link NativeCalc#cppCalc}. */
@@ -84,8 +101,57 @@ public final class Simulation {
         return finished;
     }
 
+    /** True once the library has refreshed the display: the run started and wrote its files. */
+    public boolean refreshedOnce() {
+        return refreshes > 0;
+    }
+
+    /** The fronts at every refresh so far, with the meeting point once it is known. */
+    public FrontHistory fronts() {
+        FrontHistory known = meeting;
+        return known != null ? known : recorder.history();
+    }
+
+    /** Records when and where the fronts met, as the fronts table of the finished run gives it. */
+    public void frontsMet(double when, double depth) {
+        meeting = recorder.history().withMeeting(when, depth);
+    }
+
     /** A copy of the display arrays, taken now; the run may rewrite them at any moment. */
     public Snapshot snapshot() {
         return new Snapshot(this, started, finished);
+    }
+
+    /**
+     * The first panel as the library sees it: each refresh records the fronts, which the
+     * library has just written and leaves alone until the next refresh, then passes the
+     * request on.
+     */
+    public final class Refreshes {
+        private final Object panel;
+        private final MethodHandle repaint;
+
+        Refreshes(Object panel) {
+            this.panel = panel;
+            try {
+                repaint = MethodHandles.publicLookup().findVirtual(panel.getClass(), "repaint",
+                        MethodType.methodType(void.class));
+            } catch (NoSuchMethodException | IllegalAccessException e) {
+                throw new IllegalArgumentException("the panel " + panel.getClass().getName()
+                        + " has no public repaint()", e);
+            }
+        }
+
+        public void repaint() {
+            refreshes++;
+            recorder.add(frontInfo[2] * settings.timeInterv, frontInfo[0], frontInfo[1]);
+            try {
+                repaint.invoke(panel);
+            } catch (RuntimeException | Error e) {
+                throw e;
+            } catch (Throwable e) {
+                throw new IllegalStateException("repaint() of " + panel.getClass().getName() + " threw " + e, e);
+            }
+        }
     }
 }

@@ -1,5 +1,6 @@
 package foamfreeze.engine;
 
+import foamfreeze.settings.FoamSettings;
 import java.util.Locale;
 
 /** A copy of what a run shows, taken at one moment, with the quantities derived from it. */
@@ -25,24 +26,41 @@ public final class Snapshot {
     public final double tempFreeze;
     public final boolean started;
     public final boolean finished;
+    /** The settings of the run. */
+    public final FoamSettings settings;
+    /** The fronts at every instant up to this one. */
+    public final FrontHistory fronts;
 
     Snapshot(Simulation s, boolean started, boolean finished) {
-        heightAxis = s.heightAxis.clone();
-        liquidStart = s.liquidStart.clone();
-        liquidPrev = s.liquidPrev.clone();
-        liquidNow = s.liquidNow.clone();
-        tempStart = s.tempStart.clone();
-        tempPrev = s.tempPrev.clone();
-        tempNow = s.tempNow.clone();
-        liquidRange = s.liquidRange.clone();
-        tempRange = s.tempRange.clone();
-        double[] front = s.frontInfo.clone();
+        this(s.settings, s.heightAxis, s.liquidStart, s.liquidPrev, s.liquidNow, s.tempStart, s.tempPrev, s.tempNow,
+                s.liquidRange, s.tempRange, s.frontInfo, s.fronts(), started, finished);
+    }
+
+    /**
+     * A state from its arrays, as the display holds them (copied): "frontInfo" is [upper front
+     * depth, lower front depth, iteration].
+     */
+    public Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
+            double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
+            double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished) {
+        this.heightAxis = heightAxis.clone();
+        this.liquidStart = liquidStart.clone();
+        this.liquidPrev = liquidPrev.clone();
+        this.liquidNow = liquidNow.clone();
+        this.tempStart = tempStart.clone();
+        this.tempPrev = tempPrev.clone();
+        this.tempNow = tempNow.clone();
+        this.liquidRange = liquidRange.clone();
+        this.tempRange = tempRange.clone();
+        double[] front = frontInfo.clone();
         frontTop = front[0];
         frontBottom = front[1];
         iteration = (int) front[2];
-        foamHeight = s.settings.foamHeight;
-        timeInterv = s.settings.timeInterv;
-        tempFreeze = s.settings.tempFreeze;
+        this.settings = settings;
+        foamHeight = settings.foamHeight;
+        timeInterv = settings.timeInterv;
+        tempFreeze = settings.tempFreeze;
+        this.fronts = fronts;
         this.started = started;
         this.finished = finished;
     }
@@ -77,6 +95,10 @@ public final class Snapshot {
 
     /** "iteration 1200, 1.2 h, fronts at 1.23 cm and 8.77 cm, 34 % frozen". */
     public String describe() {
+        if (fronts.met()) {
+            return String.format(Locale.ROOT, "iteration %d, %s simulated, fronts met %.2f cm below the top after %s, 100 %% frozen",
+                    iteration, duration(simulatedTime()), 100 * fronts.metDepth, duration(fronts.metTime));
+        }
         return String.format(Locale.ROOT, "iteration %d, %s simulated, fronts at %.2f cm and %.2f cm from the top, %.0f %% frozen",
                 iteration, duration(simulatedTime()), 100 * frontTop, 100 * frontBottom, 100 * frozenShare());
     }

@@ -1,7 +1,10 @@
 package foamfreeze.gui;
 
 import foamfreeze.engine.Snapshot;
+import foamfreeze.plot.PlotOptions;
 import foamfreeze.plot.ProfileCharts;
+import foamfreeze.results.RunFiles;
+import foamfreeze.results.SavedRun;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
@@ -16,6 +19,7 @@ import java.nio.file.Path;
 import java.util.Locale;
 import javax.imageio.ImageIO;
 import javax.swing.JButton;
+import javax.swing.JCheckBoxMenuItem;
 import javax.swing.JFileChooser;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
@@ -30,8 +34,9 @@ import javax.swing.Timer;
 import javax.swing.filechooser.FileNameExtensionFilter;
 
 /**
- * The desktop window: the settings form, the two plots, Start, Pause/Resume and Stop, a status
- * line and the File menu. Its handlers only pass requests on to the form, the controller or the
+ * The desktop window: the settings form, the three plots, Start, Pause/Resume and Stop, a status
+ * line, the File and View menus, and the slider over the instants of a finished run opened from
+ * its files. Its handlers only pass requests on to the form, the controller, the viewer or the
  * file helpers.
  */
 public final class MainWindow {
@@ -39,6 +44,9 @@ public final class MainWindow {
     final SettingsForm form;
     final PlotPanel liquid = PlotPanel.liquid();
     final PlotPanel temperature = PlotPanel.temperature();
+    final PlotPanel fronts = PlotPanel.fronts();
+    final ResultsViewer viewer = new ResultsViewer();
+    final JCheckBoxMenuItem logLiquid = new JCheckBoxMenuItem("Liquid fraction on a log scale");
     final JButton start = new JButton("Start");
     final JButton pause = new JButton("Pause");
     final JButton stop = new JButton("Stop");
@@ -52,17 +60,22 @@ public final class MainWindow {
 
     MainWindow(FoamSettings initial) {
         form = new SettingsForm(initial);
-        controller = new RunController(liquid, temperature, this::ended, this::failed);
+        controller = new RunController(liquid, temperature, fronts, this::ended, this::failed);
         ticker = new Timer(200, e -> showStatus());
+        viewer.onMove(this::repaintPlots);
 
         JScrollPane formScroll = new JScrollPane(form);
         formScroll.getVerticalScrollBar().setUnitIncrement(16);
         formScroll.setHorizontalScrollBarPolicy(JScrollPane.HORIZONTAL_SCROLLBAR_NEVER);
         formScroll.setPreferredSize(new java.awt.Dimension(form.getPreferredSize().width
                 + formScroll.getVerticalScrollBar().getPreferredSize().width + 8, 700));
-        JPanel plots = new JPanel(new GridLayout(1, 2));
-        plots.add(liquid);
-        plots.add(temperature);
+        JPanel charts = new JPanel(new GridLayout(1, 3));
+        charts.add(liquid);
+        charts.add(temperature);
+        charts.add(fronts);
+        JPanel plots = new JPanel(new BorderLayout());
+        plots.add(charts, BorderLayout.CENTER);
+        plots.add(viewer, BorderLayout.SOUTH);
         JPanel buttons = new JPanel(new FlowLayout(FlowLayout.LEFT));
         buttons.add(start);
         buttons.add(pause);
@@ -87,7 +100,7 @@ public final class MainWindow {
             }
         });
         frame.pack();
-        frame.setSize(Math.max(frame.getWidth(), 1280), 800);
+        frame.setSize(Math.max(frame.getWidth(), 1500), 800);
     }
 
     /** A window showing these settings, built on the event thread. */
@@ -184,6 +197,8 @@ public final class MainWindow {
         JMenuItem open = new JMenuItem("Open settings...");
         JMenuItem save = new JMenuItem("Save settings...");
         JMenuItem export = new JMenuItem("Export plots as PNG...");
+        JMenuItem results = new JMenuItem("Open results...");
+        results.addActionListener(e -> chooseResults());
         JMenuItem quit = new JMenuItem("Quit");
         open.addActionListener(e -> openSettings());
         save.addActionListener(e -> saveSettings());
@@ -191,10 +206,16 @@ public final class MainWindow {
         quit.addActionListener(e -> frame.dispose());
         file.add(open);
         file.add(save);
+        file.addSeparator();
+        file.add(results);
         file.add(export);
         file.addSeparator();
         file.add(quit);
         bar.add(file);
+        JMenu view = new JMenu("View");
+        logLiquid.addActionListener(e -> setLogLiquid(logLiquid.isSelected()));
+        view.add(logLiquid);
+        bar.add(view);
         return bar;
     }
 
@@ -205,6 +226,7 @@ public final class MainWindow {
             return;
         }
         lastError = null;
+        viewer.close();
         controller.start(s);
         pause.setText("Pause");
         ticker.start();
@@ -252,8 +274,56 @@ public final class MainWindow {
         if (lastError != null && !controller.running()) {
             return;
         }
+        fronts.repaint(); // the library repaints only the two profile panels
         String state = controller.running() ? (controller.paused() ? "paused" : "running") : "finished";
         status.setText(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", state, s.describe(), controller.rate(s)));
+    }
+
+    /** The plots draw with these options from now on. */
+    void setLogLiquid(boolean log) {
+        PlotOptions o = PlotOptions.DEFAULT.withLogLiquid(log);
+        logLiquid.setSelected(log);
+        liquid.options(o);
+        temperature.options(o);
+        fronts.options(o);
+    }
+
+    /**
+     * Shows the finished run that left {@code file} (its report or any file beside it): the
+     * plots follow the slider over its instants, the form shows its settings.
+     */
+    void openResults(Path file) throws IOException {
+        SavedRun run = SavedRun.load(RunFiles.find(file));
+        if (controller.running()) {
+            throw new IOException("a run is going on; stop it first");
+        }
+        viewer.open(run);
+        if (run.recorded) {
+            form.show(run.settings);
+        }
+        liquid.watch(viewer::snapshot);
+        temperature.watch(viewer::snapshot);
+        fronts.watch(viewer::snapshot);
+        status.setText("results of " + run.files.report().getFileName() + ": " + run.size() + " saved instants");
+        frame.validate();
+    }
+
+    private void repaintPlots() {
+        liquid.repaint();
+        temperature.repaint();
+        fronts.repaint();
+    }
+
+    private void chooseResults() {
+        JFileChooser chooser = chooser("Results of a run", "csv", "properties", "txt");
+        if (chooser.showOpenDialog(frame) != JFileChooser.APPROVE_OPTION) {
+            return;
+        }
+        try {
+            openResults(chooser.getSelectedFile().toPath());
+        } catch (IOException | SettingsException e) {
+            JOptionPane.showMessageDialog(frame, e.getMessage(), "Cannot open the results", JOptionPane.ERROR_MESSAGE);
+        }
     }
 
     private void openSettings() {
@@ -288,7 +358,7 @@ public final class MainWindow {
     }
 
     private void exportPlots() {
-        Snapshot s = controller.snapshot();
+        Snapshot s = viewer.snapshot() != null ? viewer.snapshot() : controller.snapshot();
         if (s == null) {
             JOptionPane.showMessageDialog(frame, "Start a run first.", "No plots yet", JOptionPane.INFORMATION_MESSAGE);
             return;
@@ -298,15 +368,16 @@ public final class MainWindow {
             return;
         }
         try {
-            ProfileCharts.writePng(s, withExtension(chooser.getSelectedFile(), ".png"));
+            ProfileCharts.writePng(s, PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()),
+                    withExtension(chooser.getSelectedFile(), ".png"));
         } catch (IOException e) {
             JOptionPane.showMessageDialog(frame, e.getMessage(), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
         }
     }
 
-    private static JFileChooser chooser(String what, String extension) {
+    private static JFileChooser chooser(String what, String... extensions) {
         JFileChooser chooser = new JFileChooser(new File("."));
-        chooser.setFileFilter(new FileNameExtensionFilter(what + " (*." + extension + ")", extension));
+        chooser.setFileFilter(new FileNameExtensionFilter(what + " (*." + String.join(", *.", extensions) + ")", extensions));
         return chooser;
     }
 

@@ -1,16 +1,15 @@
 package foamfreeze.gui;
 
 import foamfreeze.engine.Snapshot;
+import foamfreeze.plot.PlotOptions;
 import foamfreeze.plot.ProfileCharts;
 import java.awt.Dimension;
 import java.awt.Graphics;
 import java.awt.Graphics2D;
 import java.awt.geom.Rectangle2D;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.function.Function;
 import java.util.function.Supplier;
 import javax.swing.JPanel;
-import org.jfree.chart.JFreeChart;
 
 /**
  * A panel handed to the library. Its {@code repaint()}, called on the run's thread, only
@@ -18,30 +17,42 @@ import org.jfree.chart.JFreeChart;
  * copy with JFreeChart.
  */
 public final class PlotPanel extends JPanel {
-    private final Function<Snapshot, JFreeChart> chart;
+    private final PlotOptions.Panel kind;
+    private volatile PlotOptions options = PlotOptions.DEFAULT;
     private volatile Supplier<Snapshot> source = () -> null;
     private final AtomicInteger requests = new AtomicInteger();
     private final AtomicInteger paints = new AtomicInteger();
 
     /** The liquid-fraction panel. */
     public static PlotPanel liquid() {
-        return new PlotPanel(ProfileCharts::liquid);
+        return new PlotPanel(PlotOptions.Panel.LIQUID);
     }
 
     /** The temperature panel, with the freezing fronts. */
     public static PlotPanel temperature() {
-        return new PlotPanel(ProfileCharts::temperature);
+        return new PlotPanel(PlotOptions.Panel.TEMPERATURE);
     }
 
-    private PlotPanel(Function<Snapshot, JFreeChart> chart) {
-        this.chart = chart;
-        setPreferredSize(new Dimension(420, 520));
+    /** The panel of the fronts over time. */
+    public static PlotPanel fronts() {
+        return new PlotPanel(PlotOptions.Panel.FRONTS);
+    }
+
+    private PlotPanel(PlotOptions.Panel kind) {
+        this.kind = kind;
+        setPreferredSize(new Dimension(380, 520));
         setOpaque(true);
     }
 
     /** The run whose arrays this panel shows. */
     public void watch(Supplier<Snapshot> source) {
         this.source = source;
+        super.repaint();
+    }
+
+    /** Draws with these options from now on. */
+    public void options(PlotOptions o) {
+        options = o;
         super.repaint();
     }
 
@@ -72,6 +83,6 @@ public final class PlotPanel extends JPanel {
             return;
         }
         paints.incrementAndGet();
-        chart.apply(s).draw((Graphics2D) g, new Rectangle2D.Double(0, 0, getWidth(), getHeight()));
+        ProfileCharts.chart(kind, s, options).draw((Graphics2D) g, new Rectangle2D.Double(0, 0, getWidth(), getHeight()));
     }
 }

@@ -2,17 +2,24 @@ package foamfreeze.gui;
 
 import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Snapshot;
+import foamfreeze.results.RunFiles;
+import foamfreeze.results.RunRecord;
+import foamfreeze.results.RunResults;
 import foamfreeze.settings.FoamSettings;
+import java.nio.file.Path;
+import java.time.Instant;
 import java.util.function.Consumer;
 import javax.swing.SwingUtilities;
 
 /**
- * Runs one simulation at a time on a worker thread for the window, and tells the window on the
- * event thread when it ends. Stop clears "threadStop" and joins the worker.
+ * Runs one simulation at a time on a worker thread for the window, with the same files beside
+ * the report as the runner writes, and tells the window on the event thread when it ends. Stop
+ * clears "threadStop" and joins the worker.
  */
 public final class RunController {
     private final PlotPanel liquid;
     private final PlotPanel temperature;
+    private final PlotPanel fronts;
     private final Runnable onEnd;
     private final Consumer<Throwable> onError;
     private volatile Simulation simulation;
@@ -20,9 +27,11 @@ public final class RunController {
     private volatile long startNanos;
     private volatile long endNanos;
 
-    public RunController(PlotPanel liquid, PlotPanel temperature, Runnable onEnd, Consumer<Throwable> onError) {
+    public RunController(PlotPanel liquid, PlotPanel temperature, PlotPanel fronts, Runnable onEnd,
+            Consumer<Throwable> onError) {
         this.liquid = liquid;
         this.temperature = temperature;
+        this.fronts = fronts;
         this.onEnd = onEnd;
         this.onError = onError;
     }
@@ -33,12 +42,16 @@ public final class RunController {
             return;
         }
         Simulation sim = new Simulation(settings, liquid, temperature);
+        RunFiles files = RunFiles.of(Path.of(settings.fileName), null);
+        RunResults.prepare(sim, files);
         simulation = sim;
         liquid.watch(sim::snapshot);
         temperature.watch(sim::snapshot);
+        fronts.watch(sim::snapshot);
         startNanos = System.nanoTime();
         endNanos = 0;
         Thread t = new Thread(() -> {
+            Instant started = Instant.now();
             Throwable failure = null;
             try {
                 sim.run();
@@ -46,6 +59,10 @@ public final class RunController {
                 failure = e;
             }
             endNanos = System.nanoTime();
+            if (sim.refreshedOnce()) {
+                failure = record(sim, files, started, failure);
+            }
+            fronts.repaint();
             Throwable f = failure;
             SwingUtilities.invokeLater(() -> {
                 if (f != null) {
@@ -57,6 +74,19 @@ public final class RunController {
         t.setDaemon(true);
         worker = t;
         t.start();
+    }
+
+    /** Writes the run's record; returns the failure to show (the run's own comes first). */
+    private Throwable record(Simulation sim, RunFiles files, Instant started, Throwable failure) {
+        String outcome = failure != null ? "failed" : sim.settings.threadStop ? "finished" : "stopped";
+        String message = failure == null ? null : failure.getMessage() != null ? failure.getMessage() : failure.toString();
+        try {
+            RunResults.finish(sim, files, new RunRecord.Facts(started, (endNanos - startNanos) / 1e9,
+                    outcome + " after " + sim.snapshot().iteration + " iterations", message, "java -jar foamfreeze.jar gui"));
+            return failure;
+        } catch (java.io.IOException | RuntimeException e) {
+            return failure != null ? failure : e;
+        }
     }
 
     /** Holds or releases the running simulation. */

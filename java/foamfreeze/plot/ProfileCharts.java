@@ -1,57 +1,93 @@
 package foamfreeze.plot;
 
+import foamfreeze.engine.FrontHistory;
 import foamfreeze.engine.Snapshot;
+import foamfreeze.plot.PlotOptions.Panel;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.NumberText;
 import java.awt.BasicStroke;
 import java.awt.Color;
+import java.awt.Font;
+import java.awt.FontMetrics;
 import java.awt.Graphics2D;
 import java.awt.RenderingHints;
+import java.awt.Stroke;
 import java.awt.geom.Rectangle2D;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
 import java.util.Locale;
 import javax.imageio.ImageIO;
-import org.jfree.chart.ChartFactory;
 import org.jfree.chart.JFreeChart;
-import org.jfree.chart.plot.PlotOrientation;
+import org.jfree.chart.axis.LogAxis;
+import org.jfree.chart.axis.NumberAxis;
+import org.jfree.chart.axis.ValueAxis;
 import org.jfree.chart.plot.ValueMarker;
 import org.jfree.chart.plot.XYPlot;
 import org.jfree.chart.renderer.xy.XYLineAndShapeRenderer;
-import org.jfree.ui.RectangleAnchor;
-import org.jfree.ui.TextAnchor;
+import org.jfree.chart.title.TextTitle;
 import org.jfree.data.xy.XYSeries;
 import org.jfree.data.xy.XYSeriesCollection;
+import org.jfree.ui.RectangleAnchor;
+import org.jfree.ui.RectangleInsets;
+import org.jfree.ui.TextAnchor;
 
 /**
- * The two plots of a run, drawn from a snapshot: liquid fraction and temperature against the
- * height above the bottom, so the top of the column is at the top. Start, previous and current
- * profiles; the temperature plot marks both freezing fronts.
+ * The three plots of a run, drawn from a snapshot: liquid fraction and temperature against the
+ * depth below the top (the top of the column at the top of the plot), with the start, the
+ * previous and the current profile and both fronts marked; and the depth of both fronts against
+ * the simulated time, with the moment the column froze completely. Values that are not finite
+ * (or not positive on a log scale) are left out, and the plot says how many.
  */
 public final class ProfileCharts {
     private static final Color START = new Color(0x88, 0x88, 0x88);
     private static final Color PREV = new Color(0x6f, 0xa8, 0xdc);
     private static final Color NOW = new Color(0xc0, 0x20, 0x20);
     private static final Color FRONT = new Color(0x20, 0x60, 0xc0);
+    private static final Color LOWER = new Color(0xd0, 0x70, 0x10);
+    private static final Stroke DASHED = new BasicStroke(1.4f, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 1f,
+            new float[] {6f, 4f}, 0f);
+    private static final Stroke DOTTED = new BasicStroke(1f, BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 1f,
+            new float[] {3f, 3f}, 0f);
+    static final String DEPTH = "depth below the top (cm)";
 
     private ProfileCharts() {
     }
 
-    /** Liquid fraction against height; axis limits from "liquidRange". */
-    public static JFreeChart liquid(Snapshot s) {
-        JFreeChart chart = chart("Liquid fraction", "liquid fraction", s, s.liquidStart, s.liquidPrev, s.liquidNow);
+    /** The chart of one panel. */
+    public static JFreeChart chart(Panel panel, Snapshot s, PlotOptions o) {
+        return switch (panel) {
+            case LIQUID -> liquid(s, o);
+            case TEMPERATURE -> temperature(s, o);
+            case FRONTS -> fronts(s);
+        };
+    }
+
+    /** Liquid fraction against depth; on a linear scale the limits come from "liquidRange". */
+    public static JFreeChart liquid(Snapshot s, PlotOptions o) {
+        Left left = new Left();
+        JFreeChart chart = profile("Liquid fraction", "liquid fraction" + (o.logLiquid() ? " (log scale)" : ""), s,
+                s.liquidStart, s.liquidPrev, s.liquidNow, o.logLiquid(), left);
         XYPlot plot = chart.getXYPlot();
         double upper = s.liquidRange[0];
         double lower = s.liquidRange[1];
-        if (s.refreshed() && upper > lower && Double.isFinite(upper) && Double.isFinite(lower)) {
+        if (!o.logLiquid() && s.refreshed() && upper > lower && Double.isFinite(upper) && Double.isFinite(lower)) {
             plot.getDomainAxis().setRange(lower, upper);
         }
+        markFronts(plot, s);
+        notes(chart, left);
         return chart;
     }
 
-    /** Temperature against height; limits from "tempRange"; both freezing fronts marked. */
-    public static JFreeChart temperature(Snapshot s) {
-        JFreeChart chart = chart("Temperature", "temperature (K)", s, s.tempStart, s.tempPrev, s.tempNow);
+    /** Temperature against depth; limits from "tempRange"; the freezing temperature dotted. */
+    public static JFreeChart temperature(Snapshot s, PlotOptions o) {
+        Left left = new Left();
+        JFreeChart chart = profile("Temperature", "temperature (K)", s, s.tempStart, s.tempPrev, s.tempNow, false, left);
         XYPlot plot = chart.getXYPlot();
         double high = s.tempRange[0];
         double low = s.tempRange[1];
@@ -59,83 +95,290 @@ public final class ProfileCharts {
             double pad = 0.03 * (high - low);
             plot.getDomainAxis().setRange(low - pad, high + pad);
         }
-        ValueMarker freeze = new ValueMarker(s.tempFreeze, START, new BasicStroke(1f,
-                BasicStroke.CAP_BUTT, BasicStroke.JOIN_MITER, 1f, new float[] {4f, 4f}, 0f));
-        plot.addDomainMarker(freeze);
-        if (s.refreshed() && s.frozenShare() < 1) {
-            mark(plot, s, s.frontTop, "upper front");
-            mark(plot, s, s.frontBottom, "lower front");
+        if (Double.isFinite(s.tempFreeze)) {
+            ValueMarker freeze = new ValueMarker(s.tempFreeze, START, DOTTED);
+            freeze.setLabel("freezing");
+            freeze.setLabelPaint(START);
+            freeze.setLabelAnchor(RectangleAnchor.BOTTOM_RIGHT);
+            freeze.setLabelTextAnchor(TextAnchor.BOTTOM_LEFT);
+            plot.addDomainMarker(freeze);
         }
+        markFronts(plot, s);
+        notes(chart, left);
         return chart;
     }
 
-    private static void mark(XYPlot plot, Snapshot s, double depth, String name) {
-        ValueMarker m = new ValueMarker(100 * (s.foamHeight - depth), FRONT, new BasicStroke(2f));
-        m.setLabel(String.format(Locale.ROOT, "%s %.2f cm", name, 100 * depth));
-        m.setLabelPaint(FRONT);
-        m.setLabelAnchor(RectangleAnchor.TOP_LEFT);
-        m.setLabelTextAnchor(TextAnchor.BOTTOM_LEFT);
-        plot.addRangeMarker(m);
-    }
-
-    private static JFreeChart chart(String title, String xLabel, Snapshot s, double[] start, double[] prev, double[] now) {
-        XYSeriesCollection data = new XYSeriesCollection();
-        data.addSeries(series("start", s, start));
-        if (s.refreshed()) {
-            data.addSeries(series("previous", s, prev));
-            data.addSeries(series("current", s, now));
-        }
-        JFreeChart chart = ChartFactory.createXYLineChart(title, xLabel, "height above the bottom (cm)", data,
-                PlotOrientation.VERTICAL, true, false, false);
-        XYPlot plot = chart.getXYPlot();
-        plot.setBackgroundPaint(Color.WHITE);
-        plot.setDomainGridlinePaint(Color.LIGHT_GRAY);
-        plot.setRangeGridlinePaint(Color.LIGHT_GRAY);
-        plot.getRangeAxis().setRange(0, 100 * s.foamHeight);
-        XYLineAndShapeRenderer r = new XYLineAndShapeRenderer(true, false);
-        Color[] colours = {START, PREV, NOW};
-        for (int k = 0; k < colours.length; k++) {
-            r.setSeriesPaint(k, colours[k]);
-            r.setSeriesStroke(k, new BasicStroke(k == 2 ? 2.2f : 1.4f));
-        }
-        plot.setRenderer(r);
-        chart.setAntiAlias(true);
-        return chart;
-    }
-
-    private static XYSeries series(String name, Snapshot s, double[] values) {
-        XYSeries series = new XYSeries(name, false, true);
-        for (int i = 0; i < values.length && i < s.heightAxis.length; i++) {
-            if (Double.isFinite(values[i])) {
-                series.add(values[i], 100 * (s.foamHeight - s.heightAxis[i]));
+    /** Depth of both fronts against time; the moment of full freezing marked where it came. */
+    public static JFreeChart fronts(Snapshot s) {
+        FrontHistory f = s.fronts;
+        double last = 0;
+        for (int k = 0; k < f.size(); k++) {
+            if (Double.isFinite(f.time(k))) {
+                last = Math.max(last, f.time(k));
             }
         }
-        return series;
+        if (f.met()) {
+            last = Math.max(last, f.metTime);
+        }
+        TimeUnit unit = TimeUnit.of(last);
+        XYSeries up = new XYSeries("upper front", false, true);
+        XYSeries low = new XYSeries("lower front", false, true);
+        Left left = new Left();
+        for (int k = 0; k < f.size(); k++) {
+            double t = f.time(k);
+            double u = f.upper(k);
+            double l = f.lower(k);
+            if (!Double.isFinite(t) || !Double.isFinite(u) || !Double.isFinite(l)) {
+                left.nonFinite++;
+                continue;
+            }
+            if (u > l) {
+                continue; // frozen through: the fronts no longer exist
+            }
+            up.add(t / unit.seconds, 100 * u);
+            low.add(t / unit.seconds, 100 * l);
+        }
+        if (f.met() && Double.isFinite(f.metTime) && Double.isFinite(f.metDepth)) {
+            up.add(f.metTime / unit.seconds, 100 * f.metDepth);
+            low.add(f.metTime / unit.seconds, 100 * f.metDepth);
+        }
+        XYSeriesCollection data = new XYSeriesCollection();
+        data.addSeries(up);
+        data.addSeries(low);
+        NumberAxis time = new NumberAxis("simulated time (" + unit.name + ")");
+        time.setAutoRangeIncludesZero(true);
+        XYLineAndShapeRenderer r = new XYLineAndShapeRenderer(true, f.size() < 60);
+        r.setSeriesPaint(0, FRONT);
+        r.setSeriesPaint(1, LOWER);
+        r.setSeriesStroke(0, new BasicStroke(2f));
+        r.setSeriesStroke(1, new BasicStroke(2f));
+        XYPlot plot = new XYPlot(data, time, depthAxis(s), r);
+        JFreeChart chart = styled("Freezing fronts", plot);
+        if (f.met()) {
+            ValueMarker m = new ValueMarker(f.metTime / unit.seconds, NOW, new BasicStroke(1.5f));
+            m.setLabel(String.format(Locale.ROOT, "frozen through after %s, %.2f cm deep", Snapshot.duration(f.metTime),
+                    100 * f.metDepth));
+            m.setLabelPaint(NOW);
+            m.setLabelAnchor(RectangleAnchor.BOTTOM_LEFT);
+            m.setLabelTextAnchor(TextAnchor.BOTTOM_RIGHT);
+            plot.addDomainMarker(m);
+        }
+        double now = s.simulatedTime();
+        if (s.refreshed() && Double.isFinite(now) && now < last) {
+            ValueMarker cursor = new ValueMarker(now / unit.seconds, START, DASHED);
+            plot.addDomainMarker(cursor);
+        }
+        chart.addSubtitle(new TextTitle(timeLine(s)));
+        notes(chart, left);
+        return chart;
     }
 
-    /** Both plots side by side in one image. */
-    public static BufferedImage image(Snapshot s, int width, int height) {
+    /** The main settings in one line, for the caption of an image. */
+    public static String caption(Snapshot s) {
+        FoamSettings c = s.settings;
+        return String.format(Locale.ROOT,
+                "%s cm column, %d intervals, step %s s; start %s K, top %s K, bottom %s K, freezing %s K; "
+                        + "Plateau borders %s 1/m², area %s m²; viscosity %s to %s N s/m²",
+                NumberText.format(100 * c.foamHeight), c.numSpace, NumberText.format(c.timeInterv),
+                NumberText.format(c.tempInitial), NumberText.format(c.tempTop), NumberText.format(c.tempBottom),
+                NumberText.format(c.tempFreeze), NumberText.format(c.bubbleD), NumberText.format(c.phiD),
+                NumberText.format(c.etaMin), NumberText.format(c.etaMax));
+    }
+
+    /** The chosen panels side by side, with the settings as a caption underneath. */
+    public static BufferedImage image(Snapshot s, PlotOptions o, int width, int height) {
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
         try {
             g.setRenderingHint(RenderingHints.KEY_ANTIALIASING, RenderingHints.VALUE_ANTIALIAS_ON);
+            g.setRenderingHint(RenderingHints.KEY_TEXT_ANTIALIASING, RenderingHints.VALUE_TEXT_ANTIALIAS_ON);
             g.setColor(Color.WHITE);
             g.fillRect(0, 0, width, height);
-            liquid(s).draw(g, new Rectangle2D.Double(0, 0, width / 2.0, height));
-            temperature(s).draw(g, new Rectangle2D.Double(width / 2.0, 0, width / 2.0, height));
+            Font font = new Font(Font.SANS_SERIF, Font.PLAIN, 12);
+            FontMetrics fm = g.getFontMetrics(font);
+            int captionHeight = fm.getHeight() + 8;
+            List<Panel> panels = o.panels();
+            double w = width / (double) panels.size();
+            for (int k = 0; k < panels.size(); k++) {
+                chart(panels.get(k), s, o).draw(g, new Rectangle2D.Double(k * w, 0, w, height - captionHeight));
+            }
+            g.setFont(font);
+            g.setColor(Color.DARK_GRAY);
+            String text = caption(s);
+            while (fm.stringWidth(text) > width - 16 && text.length() > 4) {
+                text = text.substring(0, text.length() - 4) + "…";
+            }
+            g.drawString(text, 8, height - 6 - fm.getDescent());
         } finally {
             g.dispose();
         }
         return image;
     }
 
-    /** Writes both plots as a PNG. */
-    public static void writePng(Snapshot s, Path file) throws IOException {
-        BufferedImage image = image(s, 1200, 600);
+    /** Writes the chosen panels as a PNG, through a temporary file beside it. */
+    public static void writePng(Snapshot s, PlotOptions o, Path file) throws IOException {
+        int width = 500 * o.panels().size();
+        writePng(s, o, file, width, 600);
+    }
+
+    public static void writePng(Snapshot s, PlotOptions o, Path file, int width, int height) throws IOException {
+        BufferedImage image = image(s, o, width, height);
         Path tmp = file.resolveSibling(file.getFileName() + ".part");
-        if (!ImageIO.write(image, "png", tmp.toFile())) {
-            throw new IOException("no PNG writer");
+        try {
+            if (!ImageIO.write(image, "png", tmp.toFile())) {
+                throw new IOException("no PNG writer");
+            }
+            Files.move(tmp, file, StandardCopyOption.REPLACE_EXISTING);
+        } finally {
+            Files.deleteIfExists(tmp);
         }
-        Files.move(tmp, file, java.nio.file.StandardCopyOption.REPLACE_EXISTING);
+    }
+
+    /** Counts of the values a plot left out. */
+    private static final class Left {
+        int nonFinite;
+        int notPositive;
+    }
+
+    private static JFreeChart profile(String title, String xLabel, Snapshot s, double[] start, double[] prev, double[] now,
+            boolean log, Left left) {
+        XYSeriesCollection data = new XYSeriesCollection();
+        List<Color> paints = new ArrayList<>();
+        List<Stroke> strokes = new ArrayList<>();
+        data.addSeries(series("start", s, start, log, left));
+        paints.add(START);
+        strokes.add(new BasicStroke(1.2f));
+        if (s.refreshed()) {
+            if (!Arrays.equals(prev, now)) {
+                // The previous profile was the current one a refresh ago (or, before the second
+                // refresh, nothing at all): what it leaves out is not counted again.
+                data.addSeries(series("previous", s, prev, log, new Left()));
+                paints.add(PREV);
+                strokes.add(DASHED);
+            }
+            data.addSeries(series("current", s, now, log, left));
+            paints.add(NOW);
+            strokes.add(new BasicStroke(2.2f));
+        }
+        ValueAxis x;
+        if (log) {
+            LogAxis a = new LogAxis(xLabel);
+            a.setSmallestValue(1e-300);
+            x = a;
+        } else {
+            NumberAxis a = new NumberAxis(xLabel);
+            a.setAutoRangeIncludesZero(false);
+            x = a;
+        }
+        XYLineAndShapeRenderer r = new XYLineAndShapeRenderer(true, false);
+        for (int k = 0; k < paints.size(); k++) {
+            r.setSeriesPaint(k, paints.get(k));
+            r.setSeriesStroke(k, strokes.get(k));
+        }
+        XYPlot plot = new XYPlot(data, x, depthAxis(s), r);
+        JFreeChart chart = styled(title, plot);
+        chart.addSubtitle(new TextTitle(timeLine(s)));
+        return chart;
+    }
+
+    private static JFreeChart styled(String title, XYPlot plot) {
+        plot.setBackgroundPaint(Color.WHITE);
+        plot.setDomainGridlinePaint(Color.LIGHT_GRAY);
+        plot.setRangeGridlinePaint(Color.LIGHT_GRAY);
+        JFreeChart chart = new JFreeChart(title, new Font(Font.SANS_SERIF, Font.BOLD, 15), plot, true);
+        chart.setBackgroundPaint(Color.WHITE);
+        chart.setAntiAlias(true);
+        // Room on the right, so the last tick label of the horizontal axis is never cut.
+        chart.setPadding(new RectangleInsets(4, 4, 4, 22));
+        return chart;
+    }
+
+    private static NumberAxis depthAxis(Snapshot s) {
+        NumberAxis depth = new NumberAxis(DEPTH);
+        depth.setInverted(true);
+        double h = 100 * s.foamHeight;
+        if (h > 0 && Double.isFinite(h)) {
+            depth.setRange(0, h);
+        }
+        return depth;
+    }
+
+    private static XYSeries series(String name, Snapshot s, double[] values, boolean log, Left left) {
+        XYSeries series = new XYSeries(name, false, true);
+        for (int i = 0; i < values.length && i < s.heightAxis.length; i++) {
+            double v = values[i];
+            double z = s.heightAxis[i];
+            if (!Double.isFinite(v) || !Double.isFinite(z)) {
+                left.nonFinite++;
+            } else if (log && v <= 0) {
+                left.notPositive++;
+            } else {
+                series.add(v, 100 * z);
+            }
+        }
+        return series;
+    }
+
+    private static void markFronts(XYPlot plot, Snapshot s) {
+        if (!s.refreshed()) {
+            return;
+        }
+        if (s.fronts.met() && Double.isFinite(s.fronts.metDepth) && s.frozenShare() >= 1) {
+            mark(plot, s.fronts.metDepth, "fronts met", NOW);
+        } else if (s.frozenShare() < 1) {
+            mark(plot, s.frontTop, "upper front", FRONT);
+            mark(plot, s.frontBottom, "lower front", LOWER);
+        }
+    }
+
+    private static void mark(XYPlot plot, double depth, String name, Color colour) {
+        if (!Double.isFinite(depth)) {
+            return;
+        }
+        ValueMarker m = new ValueMarker(100 * depth, colour, new BasicStroke(1.5f));
+        m.setLabel(String.format(Locale.ROOT, "%s %.2f cm", name, 100 * depth));
+        m.setLabelPaint(colour);
+        m.setLabelAnchor(RectangleAnchor.TOP_LEFT);
+        m.setLabelTextAnchor(TextAnchor.BOTTOM_LEFT);
+        plot.addRangeMarker(m);
+    }
+
+    private static String timeLine(Snapshot s) {
+        if (!s.refreshed()) {
+            return "start";
+        }
+        return String.format(Locale.ROOT, "t = %s (iteration %d)", Snapshot.duration(s.simulatedTime()), s.iteration);
+    }
+
+    private static void notes(JFreeChart chart, Left left) {
+        List<String> notes = new ArrayList<>();
+        if (left.nonFinite > 0) {
+            notes.add(left.nonFinite + " non-finite value" + (left.nonFinite == 1 ? "" : "s") + " left out");
+        }
+        if (left.notPositive > 0) {
+            notes.add(left.notPositive + " value" + (left.notPositive == 1 ? "" : "s") + " ≤ 0 left out of the log scale");
+        }
+        if (!notes.isEmpty()) {
+            TextTitle t = new TextTitle(String.join("; ", notes));
+            t.setPaint(NOW);
+            chart.addSubtitle(t);
+        }
+    }
+
+    /** The unit of a time axis: seconds, minutes or hours, whichever reads best for its length. */
+    private enum TimeUnit {
+        S("s", 1), MIN("min", 60), H("h", 3600);
+
+        final String name;
+        final double seconds;
+
+        TimeUnit(String name, double seconds) {
+            this.name = name;
+            this.seconds = seconds;
+        }
+
+        static TimeUnit of(double longest) {
+            return longest < 120 ? S : longest < 7200 ? MIN : H;
+        }
     }
 }

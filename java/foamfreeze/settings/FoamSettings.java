@@ -50,6 +50,12 @@ public class FoamSettings {
     public double cp;
 
     public String fileName;
+    /**
+     * Where the library writes every saved profile and the fronts at full precision; null for
+     * no such file. Not settings: the runner derives them from the report's name.
+     */
+    public String profilesFile;
+    public String frontsFile;
     /** True keeps the run going; clearing it ends the run after the current iteration. */
     public volatile boolean threadStop = true;
     /** True lets the run go on; false holds it after the current iteration. */

@@ -43,7 +43,15 @@ public final class SettingsFile {
 
     /** Writes every setting, grouped, with its unit and meaning as comments. */
     public static void save(FoamSettings settings, Path file) throws IOException {
+        save(settings, file, List.of());
+    }
+
+    /** The same, after the given lines as comments at the top (line breaks in them become blanks). */
+    public static void save(FoamSettings settings, Path file, List<String> comments) throws IOException {
         try (BufferedWriter w = Files.newBufferedWriter(file, StandardCharsets.UTF_8)) {
+            for (String c : comments) {
+                w.write("# " + c.replaceAll("[\\r\\n]+", " ") + "\n");
+            }
             w.write("# foamfreeze settings (java -jar foamfreeze.jar run --settings FILE)\n");
             for (String group : SettingsTable.GROUPS) {
                 w.write("\n# " + group + "\n");

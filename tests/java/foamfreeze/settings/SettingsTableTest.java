@@ -94,7 +94,7 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile"));
         assertEquals(expected, fields);
     }
 

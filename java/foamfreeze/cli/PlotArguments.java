@@ -1,0 +1,130 @@
+package foamfreeze.cli;
+
+import foamfreeze.plot.PlotOptions;
+import foamfreeze.settings.SettingsException;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * The arguments of {@code plot}: the run (its report or any file beside it), then
+ * {@code --time T} (seconds, or with s, min or h), {@code --size WxH}, {@code --panels LIST},
+ * {@code --log} and {@code --out FILE.png}, each also as {@code --option=value}. Whatever is wrong
+ * is a {@link SettingsException}.
+ */
+final class PlotArguments {
+    final boolean help;
+    final Path result;
+    /** The simulated time to show, s; NaN for the last saved instant. */
+    final double time;
+    final int width;
+    final int height;
+    final PlotOptions options;
+    /** The PNG to write; null for the run's own PNG name. */
+    final Path out;
+
+    private PlotArguments(boolean help, Path result, double time, int width, int height, PlotOptions options, Path out) {
+        this.help = help;
+        this.result = result;
+        this.time = time;
+        this.width = width;
+        this.height = height;
+        this.options = options;
+        this.out = out;
+    }
+
+    static PlotArguments parse(String[] args) {
+        Path result = null;
+        double time = Double.NaN;
+        int[] size = null;
+        List<PlotOptions.Panel> panels = PlotOptions.DEFAULT.panels();
+        boolean log = false;
+        Path out = null;
+        for (int k = 0; k < args.length; k++) {
+            String a = args[k];
+            if (a.equals("--help") || a.equals("-h")) {
+                return new PlotArguments(true, null, time, 0, 0, PlotOptions.DEFAULT, null);
+            }
+            if (a.equals("--log")) {
+                log = true;
+                continue;
+            }
+            if (!a.startsWith("--")) {
+                if (result != null) {
+                    throw new SettingsException(null, null, "plot takes one run, found \"" + result + "\" and \"" + a + "\"");
+                }
+                result = Path.of(a);
+                continue;
+            }
+            int eq = a.indexOf('=');
+            String option = eq > 0 ? a.substring(0, eq) : a;
+            String value;
+            if (eq > 0) {
+                value = a.substring(eq + 1);
+            } else if (k + 1 < args.length) {
+                value = args[++k];
+            } else {
+                throw new SettingsException(option, null, "needs a value; see plot --help");
+            }
+            switch (option) {
+                case "--time" -> time = seconds(value);
+                case "--size" -> size = size(value);
+                case "--panels" -> {
+                    try {
+                        panels = PlotOptions.panels(value);
+                    } catch (IllegalArgumentException e) {
+                        throw new SettingsException("--panels", null, e.getMessage());
+                    }
+                }
+                case "--out" -> out = Path.of(value);
+                default -> throw new SettingsException(null, null, "unknown argument \"" + a + "\"; see plot --help");
+            }
+        }
+        if (result == null) {
+            throw new SettingsException(null, null, "plot needs a run: its report or one of the files beside it");
+        }
+        int w = size != null ? size[0] : 500 * panels.size();
+        int h = size != null ? size[1] : 600;
+        return new PlotArguments(false, result, time, w, h, new PlotOptions(panels, log), out);
+    }
+
+    /** "3600", "3600s", "90min", "1.5h" in seconds. */
+    static double seconds(String text) {
+        String t = text.trim().toLowerCase(Locale.ROOT);
+        double unit = 1;
+        if (t.endsWith("min")) {
+            unit = 60;
+            t = t.substring(0, t.length() - 3);
+        } else if (t.endsWith("h")) {
+            unit = 3600;
+            t = t.substring(0, t.length() - 1);
+        } else if (t.endsWith("s")) {
+            t = t.substring(0, t.length() - 1);
+        }
+        try {
+            double v = Double.parseDouble(t.trim()) * unit;
+            if (Double.isFinite(v)) {
+                return v;
+            }
+        } catch (NumberFormatException e) {
+            // the message below says what is allowed
+        }
+        throw new SettingsException("--time", null, "\"" + text + "\" is not a time; give seconds, or a number with s, min or h");
+    }
+
+    static int[] size(String text) {
+        String[] parts = text.trim().toLowerCase(Locale.ROOT).split("x");
+        try {
+            if (parts.length == 2) {
+                int w = Integer.parseInt(parts[0].trim());
+                int h = Integer.parseInt(parts[1].trim());
+                if (w >= 200 && h >= 150 && w <= 20000 && h <= 20000) {
+                    return new int[] {w, h};
+                }
+            }
+        } catch (NumberFormatException e) {
+            // the message below says what is allowed
+        }
+        throw new SettingsException("--size", null, "\"" + text + "\" is not a size; give WIDTHxHEIGHT in pixels, from 200x150 to 20000x20000");
+    }
+}

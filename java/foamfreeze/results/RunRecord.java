@@ -1,0 +1,71 @@
+package foamfreeze.results;
+
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsFile;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.time.Instant;
+import java.time.temporal.ChronoUnit;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+
+/**
+ * The record of a run: a settings file holding every setting exactly as the run used it, so that
+ * {@code run --settings RECORD} repeats the run, with where it came from as comments at the top.
+ * Its "fileName" names a new report beside the original, so a rerun leaves this run's files alone.
+ */
+public final class RunRecord {
+    /** What is known of a run once it is over. */
+    public record Facts(Instant start, double wallSeconds, String outcome, String message, String commandLine) {
+    }
+
+    private RunRecord() {
+    }
+
+    /** Writes the record of a run of {@code settings} that wrote {@code files}. */
+    public static void write(RunFiles files, FoamSettings settings, Facts facts) throws IOException {
+        FoamSettings used = settings.copy();
+        used.fileName = rerunReport(files.report()).toString();
+        List<String> c = new ArrayList<>();
+        c.add("foamfreeze run record: the settings of the run exactly as used, and where it came from.");
+        c.add("Rerun: java -jar foamfreeze.jar run --settings " + files.record() + " [--report NEW.txt]");
+        c.add("version: " + BuildInfo.version());
+        c.add("java: " + System.getProperty("java.version") + " (" + System.getProperty("java.vendor") + ", "
+                + System.getProperty("java.vm.name") + ")");
+        c.add("os: " + System.getProperty("os.name") + " " + System.getProperty("os.version") + " "
+                + System.getProperty("os.arch"));
+        c.add("started: " + facts.start().truncatedTo(ChronoUnit.MILLIS));
+        c.add(String.format(Locale.ROOT, "wall time: %.3f s", facts.wallSeconds()));
+        c.add("outcome: " + facts.outcome());
+        c.add("message: " + (facts.message() == null || facts.message().isEmpty() ? "-" : facts.message()));
+        c.add("command: " + facts.commandLine());
+        c.add("report: " + files.report() + " (fileName below names a new one beside it)");
+        Path tmp = files.record().resolveSibling(files.record().getFileName() + ".part");
+        try {
+            SettingsFile.save(used, tmp, c);
+            Files.move(tmp, files.record(), StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        } finally {
+            Files.deleteIfExists(tmp);
+        }
+    }
+
+    /** "run.rerun.txt" beside "run.txt". */
+    static Path rerunReport(Path report) {
+        String name = report.getFileName().toString();
+        int dot = name.lastIndexOf('.');
+        String rerun = dot > 0 ? name.substring(0, dot) + ".rerun" + name.substring(dot) : name + ".rerun";
+        return report.resolveSibling(rerun);
+    }
+
+    /** A command line as a shell reads it back. */
+    public static String commandLine(String command, String[] args) {
+        StringBuilder b = new StringBuilder("java -jar foamfreeze.jar ").append(command);
+        for (String a : args) {
+            b.append(' ').append(a.matches("[A-Za-z0-9_@%+=:,./-]+") ? a : "'" + a.replace("'", "'\\''") + "'");
+        }
+        return b.toString();
+    }
+}

@@ -1,0 +1,35 @@
+package foamfreeze.results;
+
+import foamfreeze.engine.FrontHistory;
+import foamfreeze.engine.Simulation;
+import java.io.IOException;
+import java.nio.file.Files;
+
+/**
+ * What every run of the application leaves beside its report, in one place for the runner and
+ * the window: before the run the library is told where its tables go; after it, the meeting of
+ * the fronts is read back from the fronts table and the record is written.
+ */
+public final class RunResults {
+    private RunResults() {
+    }
+
+    /** Has the simulation write its profile and fronts tables as {@code files} names them. */
+    public static void prepare(Simulation simulation, RunFiles files) {
+        simulation.writeTables(files.profiles().toString(), files.fronts().toString());
+    }
+
+    /**
+     * After a run that started: the meeting point into the simulation's fronts, then the record.
+     * A run that never started must not come here: it leaves no file.
+     */
+    public static void finish(Simulation simulation, RunFiles files, RunRecord.Facts facts) throws IOException {
+        if (Files.isRegularFile(files.fronts())) {
+            FrontHistory written = SavedRun.fronts(CsvTable.read(files.fronts()));
+            if (written.met()) {
+                simulation.frontsMet(written.metTime, written.metDepth);
+            }
+        }
+        RunRecord.write(files, simulation.settings, facts);
+    }
+}

@@ -1,0 +1,165 @@
+package foamfreeze.results;
+
+import foamfreeze.engine.FrontHistory;
+import foamfreeze.engine.Snapshot;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsFile;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * A finished run read back from its files: the settings from its record (the defaults where it
+ * has none), every saved instant of the profile table, and the fronts. Any instant becomes a
+ * {@link Snapshot}, which the plots draw as they draw a running simulation.
+ */
+public final class SavedRun {
+    public final RunFiles files;
+    public final FoamSettings settings;
+    /** True when the settings come from the run's record, not from the defaults. */
+    public final boolean recorded;
+    public final FrontHistory fronts;
+    private final int[] iteration;
+    private final double[] time;
+    private final double[][] depth;
+    private final double[][] liquid;
+    private final double[][] temperature;
+    private final double[] upper;
+    private final double[] lower;
+
+    private SavedRun(RunFiles files, FoamSettings settings, boolean recorded, CsvTable profiles, CsvTable frontTable)
+            throws IOException {
+        this.files = files;
+        this.settings = settings;
+        this.recorded = recorded;
+        double[] it = profiles.column("iteration");
+        double[] t = profiles.column("time_s");
+        double[] z = profiles.column("depth_m");
+        double[] a = profiles.column("liquid_fraction");
+        double[] temp = profiles.column("temperature_K");
+        List<int[]> spans = new ArrayList<>();
+        for (int r = 0; r < profiles.rows(); r++) {
+            if (r == 0 || it[r] != it[r - 1]) {
+                spans.add(new int[] {r, r + 1});
+            } else {
+                spans.get(spans.size() - 1)[1] = r + 1;
+            }
+        }
+        int n = spans.size();
+        if (n == 0) {
+            throw new IOException(files.profiles() + ": no saved instant");
+        }
+        iteration = new int[n];
+        time = new double[n];
+        depth = new double[n][];
+        liquid = new double[n][];
+        temperature = new double[n][];
+        for (int k = 0; k < n; k++) {
+            int from = spans.get(k)[0];
+            int to = spans.get(k)[1];
+            iteration[k] = (int) it[from];
+            time[k] = t[from];
+            depth[k] = Arrays.copyOfRange(z, from, to);
+            liquid[k] = Arrays.copyOfRange(a, from, to);
+            temperature[k] = Arrays.copyOfRange(temp, from, to);
+        }
+        upper = new double[n];
+        lower = new double[n];
+        Arrays.fill(upper, Double.NaN);
+        Arrays.fill(lower, Double.NaN);
+        if (frontTable != null) {
+            fronts = fronts(frontTable);
+            double[] fi = frontTable.column("iteration");
+            // The instants of the two tables are the same; match them by iteration all the same.
+            for (int k = 0, r = 0; k < n; k++) {
+                while (r < fi.length && fi[r] < iteration[k]) {
+                    r++;
+                }
+                if (r < fi.length && fi[r] == iteration[k]) {
+                    upper[k] = fronts.upper(r);
+                    lower[k] = fronts.lower(r);
+                }
+            }
+        } else {
+            fronts = FrontHistory.EMPTY;
+        }
+    }
+
+    /** Reads the run that left {@code files}; the fronts table and the record are optional. */
+    public static SavedRun load(RunFiles files) throws IOException {
+        FoamSettings settings = new FoamSettings();
+        boolean recorded = Files.isRegularFile(files.record());
+        if (recorded) {
+            SettingsFile.load(settings, files.record());
+        }
+        CsvTable profiles;
+        try {
+            profiles = CsvTable.read(files.profiles());
+        } catch (NoSuchFileException e) {
+            throw new IOException("no profile table " + files.profiles() + " (a run of this version writes it beside its report)");
+        }
+        CsvTable fronts = Files.isRegularFile(files.fronts()) ? CsvTable.read(files.fronts()) : null;
+        SavedRun run = new SavedRun(files, settings, recorded, profiles, fronts);
+        if (!recorded) {
+            // Without a record, the table itself gives the column height and the step.
+            double[] last = run.depth[0];
+            settings.foamHeight = last[last.length - 1];
+            int k = run.size() - 1;
+            if (run.iteration[k] > 0) {
+                settings.timeInterv = run.time[k] / run.iteration[k];
+            }
+        }
+        return run;
+    }
+
+    static FrontHistory fronts(CsvTable t) {
+        double[] met = t.names.contains("fronts_met_time_s") ? t.column("fronts_met_time_s") : new double[0];
+        double[] where = t.names.contains("fronts_met_depth_m") ? t.column("fronts_met_depth_m") : new double[0];
+        double metTime = Double.NaN;
+        double metDepth = Double.NaN;
+        for (int r = 0; r < met.length; r++) {
+            if (!Double.isNaN(met[r])) {
+                metTime = met[r];
+                metDepth = where[r];
+            }
+        }
+        return new FrontHistory(t.column("time_s"), t.column("upper_front_depth_m"), t.column("lower_front_depth_m"),
+                metTime, metDepth);
+    }
+
+    /** The number of saved instants. */
+    public int size() {
+        return iteration.length;
+    }
+
+    public double time(int k) {
+        return time[k];
+    }
+
+    public int iteration(int k) {
+        return iteration[k];
+    }
+
+    /** The instant whose time is nearest to {@code seconds} (the earlier one on a tie). */
+    public int nearest(double seconds) {
+        int best = 0;
+        for (int k = 1; k < time.length; k++) {
+            if (Math.abs(time[k] - seconds) < Math.abs(time[best] - seconds)) {
+                best = k;
+            }
+        }
+        return best;
+    }
+
+    /** Instant k as the plots draw it: the start, the instant before it and this one. */
+    public Snapshot snapshot(int k) {
+        int prev = Math.max(k - 1, 0);
+        double[] noRange = {Double.NaN, Double.NaN};
+        double[] frontInfo = {upper[k], lower[k], iteration[k]};
+        return new Snapshot(settings, depth[k], liquid[0], liquid[prev], liquid[k], temperature[0], temperature[prev],
+                temperature[k], noRange, noRange, frontInfo, fronts, true, true);
+    }
+}
