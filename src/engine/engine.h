@@ -104,6 +104,30 @@ engine_observer engine_report_observer(engine_report* report);
 // Closes the report; 1 when everything was written, also when it was never opened.
 int engine_report_close(engine_report* report);
 
+// The full-precision tables beside the report, as an observer: every node's profiles and the
+// fronts at the start, at every refresh and at the end (an instant the end repeats is written
+// once, with the fronts the end found). A null path leaves its table out; with both null the
+// observer opens nothing. Time is iterations x timeInterv, the step in seconds as entered.
+typedef struct engine_tables {
+    const char* profilesPath;
+    const char* frontsPath;
+    double timeInterv;
+    // Filled by the observer:
+    FILE* profiles;
+    FILE* fronts;
+    int began;            // 1 once the run has begun: only then do the files stay
+    int lastProfile;      // iteration of the latest profile instant written; -1 before the first
+    double heightStep;    // node spacing, m
+    int pending;          // 1 while the latest fronts row waits for a possible repeat at the end
+    int pendingIter;
+    double pendingRow[5]; // upper and lower front depth, frozen share, total liquid, warmest
+} engine_tables;
+
+engine_observer engine_tables_observer(engine_tables* tables);
+// Writes what waits, closes both tables and, for a run that never began, removes them; 1 when
+// everything was written, also when nothing was opened.
+int engine_tables_close(engine_tables* tables);
+
 #ifdef __cplusplus
 }
 #endif

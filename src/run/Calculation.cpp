@@ -1,9 +1,11 @@
 // The entry point of the library: one call of CallCalc.cppCalc is one whole run.
 //
 // The call checks its arguments and the settings, reads the settings object into plain values
-// and hands the run to the engine with two observers, the Java view (display arrays, panels,
-// flags) and the report file. What the engine reports back becomes the Java exception.
+// and hands the run to the engine with three observers, the Java view (display arrays, panels,
+// flags), the full-precision tables (when the settings name them) and the report file. What the
+// engine reports back becomes the Java exception.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "CallCalc.h"
@@ -20,7 +22,61 @@ struct call_state {
     const char* path;
     char name[1024]; // the report's name, for messages
     engine_report report;
+    char* profilesPath; // standard UTF-8, from the optional fields; null: no table
+    char* frontsPath;
+    engine_tables tables;
 };
+
+// The identity of an optional String field, or null when the settings class has none; any
+// other failure stays pending and ends the call (the result is then 0).
+int find_optional_field(JNIEnv* env, jobject settings, const char* name, jfieldID* id)
+{
+    jclass cls = env->GetObjectClass(settings);
+    *id = env->GetFieldID(cls, name, "Ljava/lang/String;");
+    env->DeleteLocalRef(cls);
+    if (*id != NULL) return 1;
+    jthrowable error = env->ExceptionOccurred();
+    env->ExceptionClear();
+    jclass missing = env->FindClass("java/lang/NoSuchFieldError");
+    const int absent = missing != NULL && env->IsInstanceOf(error, missing);
+    if (missing != NULL) env->DeleteLocalRef(missing);
+    if (!absent && !env->ExceptionCheck()) env->Throw(error);
+    env->DeleteLocalRef(error);
+    return absent;
+}
+
+// Reads an optional file name of the settings: 1 with *path null when the class has no such
+// field or it is null; 0 with an exception pending when the name cannot be used.
+int read_optional_path(JNIEnv* env, jobject settings, const char* name, char** path)
+{
+    jfieldID id;
+    if (!find_optional_field(env, settings, name, &id)) return 0;
+    if (id == NULL) return 1;
+    jstring text = (jstring)env->GetObjectField(settings, id);
+    if (text == NULL) return 1;
+    const long length = java_string_utf8(env, text, path);
+    env->DeleteLocalRef(text);
+    if (length < 0) return 0;
+    if (length == 0)
+        return throw_java(env, "java/lang/IllegalArgumentException",
+                          "\"%s\" is empty; it must name a file, or be null for none", name);
+    if ((size_t)length != strlen(*path))
+        return throw_java(env, "java/lang/IllegalArgumentException",
+                          "\"%s\" contains a NUL character; it must name a file", name);
+    return 1;
+}
+
+int read_table_paths(call_state* call, const settings_values* values)
+{
+    if (!read_optional_path(call->env, call->view.settings, "profilesFile", &call->profilesPath))
+        return 0;
+    if (!read_optional_path(call->env, call->view.settings, "frontsFile", &call->frontsPath))
+        return 0;
+    call->tables.profilesPath = call->profilesPath;
+    call->tables.frontsPath = call->frontsPath;
+    call->tables.timeInterv = values->real[SETTING_TIME_INTERV];
+    return 1;
+}
 
 jmethodID find_repaint(JNIEnv* env, jobject panel)
 {
@@ -83,15 +139,20 @@ void throw_outcome(JNIEnv* env, const engine_result* result)
     }
 }
 
-// Closes the report and hands everything back; allowed with an exception pending, it calls
-// only releases. Returns 0 when the report could not be written completely.
+// Closes the files and hands everything back; allowed with an exception pending, it calls only
+// releases. Returns 1 when every file was written completely, 0 when the report was not, -1
+// when a table was not.
 int release_call(call_state* call)
 {
-    const int written = engine_report_close(&call->report);
+    const int tables = engine_tables_close(&call->tables);
+    const int report = engine_report_close(&call->report);
+    free(call->profilesPath);
+    free(call->frontsPath);
+    call->profilesPath = call->frontsPath = NULL;
     if (call->path != NULL) call->env->ReleaseStringUTFChars(call->fileName, call->path);
     call->path = NULL;
     java_view_release(&call->view);
-    return written;
+    return !report ? 0 : !tables ? -1 : 1;
 }
 
 } // namespace
@@ -119,15 +180,22 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     if (!check_settings(env, settings, arrays)) return;
 
     settings_values values;
-    if (read_file_name(&call) && read_settings(env, settings, &values)) {
-        // The report comes last: it creates the file, which no refused run may do.
+    if (read_file_name(&call) && read_settings(env, settings, &values)
+        && read_table_paths(&call, &values)) {
+        // The files come last, since no refused run may create one; the tables go before the
+        // report because a run refused after they were opened removes them again.
         const engine_observer observers[] = {java_view_observer(&call.view),
+                                             engine_tables_observer(&call.tables),
                                              engine_report_observer(&call.report)};
-        const engine_job job = {&values, &engine_explicit, NULL, observers, 2};
+        const engine_job job = {&values, &engine_explicit, NULL, observers, 3};
         engine_result result;
         engine_run(&job, &result);
         throw_outcome(env, &result);
     }
-    if (!release_call(&call) && !env->ExceptionCheck())
+    const int written = release_call(&call);
+    if (written == 0 && !env->ExceptionCheck())
         throw_java(env, "java/io/IOException", "writing the report \"%s\" failed", call.name);
+    if (written < 0 && !env->ExceptionCheck())
+        throw_java(env, "java/io/IOException", "writing the tables beside the report \"%s\" failed",
+                   call.name);
 }

@@ -79,6 +79,10 @@ engine_observer java_view_observer(java_view* view);
 // Hands the arrays back; allowed with an exception pending.
 void java_view_release(java_view* view);
 
+// The string as standard UTF-8 in a new block (free it), its length in bytes as the result; an
+// embedded NUL shows as a result longer than strlen. -1 with OutOfMemoryError pending.
+long java_string_utf8(JNIEnv* env, jstring text, char** utf8);
+
 // Throws a new exception of the named class and returns 0, so callers can write
 // `return throw_java(...)`. Nothing else may follow but releases.
 int throw_java(JNIEnv* env, const char* className, const char* format, ...)
