@@ -1,7 +1,10 @@
 // The run engine without a JVM: the order of what a run does and tells, its periods and end
 // tests, its refusals and failures, steppers and observers of one's own, and runs on threads.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <ostream>
@@ -321,6 +324,114 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
     EXPECT_STREQ(
         result.message,
         "cannot open the report \"/nonexistent-dir/report.txt\": No such file or directory");
+}
+
+std::string read_text(const std::string& path)
+{
+    FILE* f = fopen(path.c_str(), "r");
+    std::string text;
+    if (f == NULL) return text;
+    for (int c; (c = fgetc(f)) != EOF;) text += (char)c;
+    fclose(f);
+    return text;
+}
+
+// A fresh, empty folder; removed with what is in it by the test.
+std::string empty_dir()
+{
+    char dir[] = "/tmp/foamfreeze-tables-XXXXXX";
+    return mkdtemp(dir) ? std::string(dir) : std::string();
+}
+
+size_t entries(const std::string& dir)
+{
+    size_t n = 0;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) n++;
+        closedir(d);
+    }
+    return n;
+}
+
+TEST(Engine, TablesObserverWithoutPathsTakesNoPartAndWritesNothing)
+{
+    const std::string dir = empty_dir();
+    ASSERT_FALSE(dir.empty());
+    char home[4096];
+    ASSERT_NE(getcwd(home, sizeof home), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0); // where a relative name would land
+    engine_tables tables = {};
+    tables.timeInterv = 0.01;
+    const engine_observer o = engine_tables_observer(&tables);
+    EXPECT_EQ(o.start, nullptr);
+    EXPECT_EQ(o.begin, nullptr);
+    EXPECT_EQ(o.refresh, nullptr);
+    EXPECT_EQ(o.end, nullptr);
+    const settings_values s = worked_settings();
+    const engine_job job = {&s, NULL, NULL, &o, 1};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE);
+    EXPECT_TRUE(engine_tables_close(&tables));
+    EXPECT_EQ(entries(dir), 0u);
+    ASSERT_EQ(chdir(home), 0);
+    rmdir(dir.c_str());
+}
+
+// Comments at the top only, one header row, then one row per node and instant: the start,
+// refreshes 11 and 21, the end (21 again, written once).
+TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
+{
+    const std::string dir = empty_dir();
+    ASSERT_FALSE(dir.empty());
+    const std::string profiles = dir + "/r.profiles.csv";
+    const std::string fronts = dir + "/r.fronts.csv";
+    engine_tables tables = {};
+    tables.profilesPath = profiles.c_str();
+    tables.frontsPath = fronts.c_str();
+    tables.timeInterv = 0.01;
+    journal refusing;
+    refusing.refuse = ENGINE_REFUSED;
+    engine_observer o[2] = {engine_tables_observer(&tables), observe(&refusing)};
+    const settings_values s = worked_settings();
+    engine_job job = {&s, NULL, NULL, o, 2};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_REFUSED);
+    EXPECT_TRUE(engine_tables_close(&tables));
+    EXPECT_EQ(entries(dir), 0u) << "a refused run leaves no table";
+
+    o[0] = engine_tables_observer(&tables);
+    job.observerCount = 1;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE);
+    EXPECT_TRUE(engine_tables_close(&tables));
+    for (const std::string& path : {profiles, fronts}) {
+        const std::string text = read_text(path);
+        size_t comments = 0, header = 0, rows = 0;
+        bool commentAfterData = false;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = text.find('\n', at);
+            const std::string line = text.substr(at, end - at);
+            at = end == std::string::npos ? text.size() : end + 1;
+            if (line[0] == '#') {
+                comments++;
+                commentAfterData |= header > 0;
+            } else if (line.rfind("time_s,iteration,", 0) == 0) {
+                header++;
+            } else {
+                rows++;
+            }
+        }
+        EXPECT_GT(comments, 0u) << path;
+        EXPECT_FALSE(commentAfterData) << path;
+        EXPECT_EQ(header, 1u) << path;
+        EXPECT_EQ(rows, path == profiles ? 3u * 101u : 3u) << path;
+    }
+    EXPECT_NE(read_text(profiles).find("\n0.20999999999999999,21,0,0.10000000000000001,"),
+              std::string::npos)
+        << "the end's first row: 21 x 0.01 s, node 0 at the top";
+    unlink(profiles.c_str());
+    unlink(fronts.c_str());
+    rmdir(dir.c_str());
 }
 
 // Runs share nothing: several at once on threads end exactly as one alone.
