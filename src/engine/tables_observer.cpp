@@ -52,9 +52,9 @@ engine_status tables_start(void* context, const parameter*, char* message, size_
     t->lastProfile = -1;
     t->pending = 0;
     const engine_status status =
-        open_table(t->profilesPath, "profile table", &t->profiles, message, size);
+        open_table(t->profilesPath, "report's profile table", &t->profiles, message, size);
     if (status != ENGINE_DONE) return status;
-    return open_table(t->frontsPath, "fronts table", &t->fronts, message, size);
+    return open_table(t->frontsPath, "report's fronts table", &t->fronts, message, size);
 }
 
 void write_profiles(engine_tables* t, const parameter* p, int iter)
