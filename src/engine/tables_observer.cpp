@@ -1,7 +1,7 @@
 // The full-precision tables beside the report: a tidy table of every node at every saved instant
 // and a table of the fronts, for programs that read numbers (pandas, numpy, gnuplot). Values are
-// the current level, with 17 significant digits so they read back to the same doubles; "#"
-// comments only at the top, then one header row.
+// the current level, with 17 significant digits so they read back to the same doubles; one
+// header row, then "#" comments, all before the first row of numbers.
 #include <errno.h>
 #include <locale.h>
 #include <math.h>
@@ -115,18 +115,22 @@ void tables_begin(void* context, const parameter* p)
     t->began = 1;
     // As the display computes it, so that both give the same positions.
     t->heightStep = p->height * p->lengthScale / (double)p->numSpace;
+    // The header row comes first: numpy's genfromtxt(names=True) takes the first line, even a
+    // comment, for the names; pandas (comment='#') and gnuplot skip the comments after it.
     if (t->profiles != NULL)
         fprintf(t->profiles,
+                "time_s,iteration,depth_m,height_m,liquid_fraction,pb_area_m2,temperature_K\n"
                 "# foamfreeze profiles: every node at the start, at every display refresh and at "
                 "the end\n"
                 "# time_s: simulated time, iterations x %.6g s; depth_m below the top, height_m "
                 "above the bottom; %d intervals of %.6g m\n"
                 "# liquid_fraction: Plateau-border area x borders per area; pb_area_m2: "
-                "Plateau-border cross-section; temperature_K\n"
-                "time_s,iteration,depth_m,height_m,liquid_fraction,pb_area_m2,temperature_K\n",
+                "Plateau-border cross-section; temperature_K\n",
                 t->timeInterv, p->numSpace, t->heightStep);
     if (t->fronts != NULL)
         fprintf(t->fronts,
+                "time_s,iteration,upper_front_depth_m,lower_front_depth_m,frozen_share,"
+                "total_liquid_m,warmest_K,fronts_met_time_s,fronts_met_depth_m\n"
                 "# foamfreeze fronts: the freezing fronts at the start, at every display refresh "
                 "and at the end\n"
                 "# upper_front_depth_m: first unfrozen node below the frozen top layer; "
@@ -135,9 +139,7 @@ void tables_begin(void* context, const parameter* p)
                 "# frozen_share: share of the height in the two frozen layers; total_liquid_m: "
                 "liquid volume per unit cross-section (m^3/m^2); warmest_K: highest temperature\n"
                 "# fronts_met_time_s, fronts_met_depth_m: when the column froze completely and "
-                "the depth of its last node to freeze, in the last row; nan otherwise\n"
-                "time_s,iteration,upper_front_depth_m,lower_front_depth_m,frozen_share,"
-                "total_liquid_m,warmest_K,fronts_met_time_s,fronts_met_depth_m\n");
+                "the depth of its last node to freeze, in the last row; nan otherwise\n");
     write_profiles(t, p, 0);
     hold_fronts(t, p, 0);
 }

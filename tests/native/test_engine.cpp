@@ -378,7 +378,7 @@ TEST(Engine, TablesObserverWithoutPathsTakesNoPartAndWritesNothing)
     rmdir(dir.c_str());
 }
 
-// Comments at the top only, one header row, then one row per node and instant: the start,
+// The header row, comments before any number, then one row per node and instant: the start,
 // refreshes 11 and 21, the end (21 again, written once).
 TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
 {
@@ -407,14 +407,14 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
     for (const std::string& path : {profiles, fronts}) {
         const std::string text = read_text(path);
         size_t comments = 0, header = 0, rows = 0;
-        bool commentAfterData = false;
+        bool commentAfterData = false, headerFirst = text.rfind("time_s,iteration,", 0) == 0;
         for (size_t at = 0; at < text.size();) {
             const size_t end = text.find('\n', at);
             const std::string line = text.substr(at, end - at);
             at = end == std::string::npos ? text.size() : end + 1;
             if (line[0] == '#') {
                 comments++;
-                commentAfterData |= header > 0;
+                commentAfterData |= rows > 0;
             } else if (line.rfind("time_s,iteration,", 0) == 0) {
                 header++;
             } else {
@@ -423,6 +423,7 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
         }
         EXPECT_GT(comments, 0u) << path;
         EXPECT_FALSE(commentAfterData) << path;
+        EXPECT_TRUE(headerFirst) << path;
         EXPECT_EQ(header, 1u) << path;
         EXPECT_EQ(rows, path == profiles ? 3u * 101u : 3u) << path;
     }
