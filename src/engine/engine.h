@@ -115,10 +115,10 @@ typedef struct engine_tables {
     // Filled by the observer:
     FILE* profiles;
     FILE* fronts;
-    int began;            // 1 once the run has begun: only then do the files stay
-    int lastProfile;      // iteration of the latest profile instant written; -1 before the first
-    double heightStep;    // node spacing, m
-    int pending;          // 1 while the latest fronts row waits for a possible repeat at the end
+    int began;         // 1 once the run has begun: only then do the files stay
+    int lastProfile;   // iteration of the latest profile instant written; -1 before the first
+    double heightStep; // node spacing, m
+    int pending;       // 1 while the latest fronts row waits for a possible repeat at the end
     int pendingIter;
     double pendingRow[5]; // upper and lower front depth, frozen share, total liquid, warmest
 } engine_tables;
