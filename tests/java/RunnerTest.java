@@ -86,7 +86,7 @@ class RunnerTest {
 
         BufferedImage png = ImageIO.read(dir.resolve("p.png").toFile());
         assertNotNull(png);
-        assertEquals(1200, png.getWidth());
+        assertEquals(1500, png.getWidth(), "three panels of 500 pixels");
         Set<Integer> colours = new HashSet<>();
         for (int y = 0; y < png.getHeight(); y += 3) {
             for (int x = 0; x < png.getWidth(); x += 3) {
