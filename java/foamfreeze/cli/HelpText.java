@@ -22,7 +22,10 @@ final class HelpText {
         b.append('\n')
                 .append("Simulates a foam column that freezes from both ends while it drains. The run prints its\n")
                 .append("progress on stderr, writes the report (default report.txt) and a PNG of the final profiles\n")
-                .append("(default: the report's name with .png). Ctrl-C stops the run; the report still ends with\n")
+                .append("(default: the report's name with .png), and beside the report NAME.profiles.csv and\n")
+                .append("NAME.fronts.csv (every saved instant at full precision) and NAME.run.properties (the exact\n")
+                .append("settings and where the run came from; run --settings reruns it). plot RESULT draws a finished\n")
+                .append("run again. Ctrl-C stops the run; the report still ends with\n")
                 .append("its final snapshot. Exit status: 0 done, 2 invalid settings, 1 failed run,\n")
                 .append("130 stopped by Ctrl-C.\n\n")
                 .append("Settings (key, unit, default):\n");
