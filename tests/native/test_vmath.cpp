@@ -237,15 +237,25 @@ TEST(VmathDispatch, AnUnknownPathRunsOnAnAvailableOne)
 
 // ---- the table ----
 
+// 2^(j/256) in 113-bit arithmetic (software, so memcheck computes it as the hardware would).
+__float128 two_to_the(int j)
+{
+    __float128 ln2 = 0, power = (__float128)1 / 3; // ln 2 = 2 atanh(1/3)
+    for (int k = 0; k < 60; k++, power /= 9) ln2 += 2 * power / (2 * k + 1);
+    const __float128 a = ln2 * j / 256;
+    __float128 sum = 1, term = 1;
+    for (int k = 1; k < 60; k++) sum += (term = term * a / k);
+    return sum;
+}
+
 TEST(VmathTable, TwoToTheJOver256InTwoParts)
 {
     for (int j = 0; j < 256; j++) {
-        const long double exact = exp2l(j / 256.0L); // 64-bit significand
+        const __float128 exact = two_to_the(j);
         const double hi = vmath_exp_table[j];
         const double lo = vmath_exp_table[256 + j];
         EXPECT_EQ(hi, (double)exact) << j;
-        EXPECT_LE(fabsl((long double)hi + lo - exact), 0x1p-62L * exact) << j;
-        EXPECT_LE(fabs(lo), 0x1p-53 * hi) << j;
+        EXPECT_EQ(lo, (double)(exact - hi)) << j;
     }
 }
 
