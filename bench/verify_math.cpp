@@ -59,10 +59,9 @@ void table_entry(int j, double* hi, double* lo)
 
 void print_table()
 {
-    printf("// 2^(j/256) for j = 0 to 255: element j is the nearest double, element 256 + j the nearest\n"
-           "// double to the rest. foamfreeze-verify-math --print-table writes this file again from\n"
-           "// 113-bit arithmetic, and checks it.\n"
-           "#include \"model.h\"\n\nextern \"C\" const double vmath_exp_table[2 * 256] = {\n");
+    printf("// 2^(j/256) for j = 0 to 255: element j is the nearest double, element 256 + j the "
+           "nearest\n// double to the rest. foamfreeze-verify-math --print-table writes this file "
+           "again from\n// 113-bit arithmetic, and checks it.\n#include \"model.h\"\n\nextern \"C\" const double vmath_exp_table[2 * 256] = {\n");
     for (int part = 0; part < 2; part++)
         for (int j = 0; j < 256; j++) {
             double hi, lo;

@@ -99,7 +99,8 @@ std::string describe(int path, bool is_exp, const std::vector<double>& in,
 
 void skip_unless_supported(int path)
 {
-    if (!vmath_path_supported(path)) GTEST_SKIP() << vmath_path_name(path) << " not on this processor";
+    if (!vmath_path_supported(path))
+        GTEST_SKIP() << vmath_path_name(path) << " not on this processor";
 }
 
 const int paths[] = {VMATH_SSE2, VMATH_AVX2, VMATH_AVX512};
