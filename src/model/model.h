@@ -34,7 +34,6 @@ int vmath_path_named(const char* name); // -1 for an unknown name
 const char* vmath_path_name(int path);
 void vmath_exp_on(int path, const double* in, double* out, int count);
 void vmath_square_on(int path, const double* in, double* out, int count);
-void vmath_exp_sse2(const double* in, double* out, int count);
 void vmath_square_sse2(const double* in, double* out, int count);
 void vmath_exp_avx2(const double* in, double* out, int count);
 void vmath_square_avx2(const double* in, double* out, int count);

@@ -28,7 +28,7 @@ struct path_entry {
 
 const path_entry paths[VMATH_PATHS] = {
     {"scalar", exp_scalar, square_scalar},
-    {"sse2", vmath_exp_sse2, vmath_square_sse2},
+    {"sse2", exp_scalar, vmath_square_sse2}, // without fma the filtered exp is slower than the call
     {"avx2", vmath_exp_avx2, vmath_square_avx2},
     {"avx512", vmath_exp_avx512, vmath_square_avx512},
 };

@@ -1,6 +1,6 @@
-// The filtered exp and pow(x, 2.0) in SSE2 registers, the x86-64 baseline: two doubles at a
-// time, table entries lane by lane, and the exact products by Dekker's splitting since there is
-// no fma instruction.
+// pow(x, 2.0) in SSE2 registers, the x86-64 baseline: two doubles at a time, the exact
+// products by Dekker's splitting since there is no fma instruction. exp stays the library's
+// own call on this path (vmath.cpp).
 #include "model.h"
 
 #include <emmintrin.h>
