@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (Release, FOAMFREEZE_BENCH=ON) and prints their table: one iteration,
 # the floor of library calls, each kernel, report snapshots, and whole runs through the JVM
-# against the native loop. Takes a couple of minutes.
+# against the native loop; then the NumPy peer (the same column in whole-array NumPy) and the
+# check of the vector exp and pow against the C library (FOAMFREEZE_VERIFY_COUNT arguments per
+# function and instruction set, default 1e9). Takes several minutes.
 # Usage: scripts/bench.sh [BUILD_DIR] [extra cmake arguments, e.g. -DFOAMFREEZE_AVX2=ON]
+# FOAMFREEZE_SIMD=scalar|sse2|avx2|avx512 runs the library on that instruction set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-bench}
@@ -10,7 +13,8 @@ shift || true
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFOAMFREEZE_BENCH=ON -DFOAMFREEZE_TESTS=OFF \
   "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target foamfreeze foamfreeze-bench foamfreeze-bench-jar >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target foamfreeze foamfreeze-bench foamfreeze-bench-jar \
+  foamfreeze-verify-math >/dev/null
 
 nodes=100
 max_iter=20000
@@ -33,3 +37,7 @@ cmake --build "$dir" -j "$(nproc)" --target foamfreeze-implicit-bench >/dev/null
 echo
 echo "schemes:"
 "$dir/bench/foamfreeze-implicit-bench"
+echo
+/usr/bin/python3 "$root/bench/numpy_peer.py" 100 10000 100000
+echo
+"$dir/bench/foamfreeze-verify-math" --count "${FOAMFREEZE_VERIFY_COUNT:-1000000000}" --threads 8

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(g++ cmake make openjdk-17-jdk-headless libgtest-dev googletest libbenchmark-dev
           junit5 libjfreechart-java libjcommon-java xvfb xauth valgrind
-          openjdk-17-jre fonts-dejavu-core clang-format libsundials-dev)
+          openjdk-17-jre fonts-dejavu-core clang-format libsundials-dev python3-numpy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -44,6 +44,24 @@ double array_min(const double* values, int last);
 int pos_array_min(const double* values, int last);
 int pos_array_max(const double* values, int last);
 
+// exp and pow(x, 2.0) over count elements, out[k] the very double the C library returns for
+// in[k]: vector code decides where it can prove the result, the library's call does the rest.
+// in and out must not overlap. A path is an instruction set; *_on runs on the one given (the
+// widest available when the processor lacks it), the others on vmath_path().
+enum { VMATH_SCALAR, VMATH_SSE2, VMATH_AVX2, VMATH_AVX512, VMATH_PATHS };
+int vmath_path(void); // FOAMFREEZE_SIMD when the processor has it, else the widest
+int vmath_path_supported(int path);
+int vmath_path_named(const char* name); // -1 for an unknown name
+const char* vmath_path_name(int path);
+void vmath_exp_on(int path, const double* in, double* out, int count);
+void vmath_square_on(int path, const double* in, double* out, int count);
+void vmath_square_sse2(const double* in, double* out, int count);
+void vmath_exp_avx2(const double* in, double* out, int count);
+void vmath_square_avx2(const double* in, double* out, int count);
+void vmath_exp_avx512(const double* in, double* out, int count);
+void vmath_square_avx512(const double* in, double* out, int count);
+extern const double vmath_exp_table[2 * 256]; // 2^(j/256): 256 nearest doubles, then the rests
+
 #ifdef __cplusplus
 }
 

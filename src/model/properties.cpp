@@ -3,9 +3,10 @@
 //   eta      = (etaMax/etaMin - 1) / (1 + exp((T - tFreeze)/etaWidth)) + 1
 //   capacity = (latent/cp) exp(-x^2/2) / cW / sqrt(6.28318) + 1,  x = (T - tFreeze) tScale / cW
 //
-// Each kernel works through the column in blocks: the arithmetic before and after the library
-// calls runs in loops the compiler vectorises, and the calls of exp and pow run in loops of their
-// own. Every value is the same double as in the formula written out node by node.
+// Each kernel works through the column in blocks: the arithmetic before and after exp and pow
+// runs in loops the compiler vectorises, exp and pow in the filtered vector routines (vmath),
+// which return the C library's own doubles. Every value is the same double as in the formula
+// written out node by node with the library's calls.
 #include "model.h"
 
 #include <math.h>
@@ -14,42 +15,43 @@ namespace {
 
 const int block = 256;
 
-// exp(s) is +inf for every s above about 709.78 and exactly 0 for every s below about -745.13,
-// so the call is skipped beyond these bounds; NaN fails both tests and still goes to exp.
-const double exp_overflows = 710.0;
-const double exp_underflows = -746.0;
-// For |x| > 40, pow(x, 2.0) > 1600 and exp(-pow(x, 2.0) / 2) < exp(-800): exactly 0.
-const double gauss_vanishes = 40.0;
+// The loops around exp and pow are the same IEEE operations at any vector width; wider registers
+// only make them faster (the divisions above all), so they are built for each and picked at load.
+#define PROPERTIES_CLONES \
+    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+// GCC 12 takes the first count elements of a block array, filled just before, for maybe unset
+// in the clones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-void eta_block(const double* __restrict told, double* __restrict eta, int count, double tFreeze,
-               double width, double rise)
+PROPERTIES_CLONES void eta_block(const double* __restrict told, double* __restrict eta, int count,
+                                 double tFreeze, double width, double rise, int path)
 {
+    double s[block];
     double e[block];
-    for (int k = 0; k < count; k++) e[k] = (told[k] - tFreeze) / width;
-    for (int k = 0; k < count; k++) {
-        const double s = e[k];
-        if (s > exp_overflows) e[k] = HUGE_VAL;
-        else if (s < exp_underflows) e[k] = 0.0;
-        else e[k] = exp(s);
-    }
+    for (int k = 0; k < count; k++) s[k] = (told[k] - tFreeze) / width;
+    vmath_exp_on(path, s, e, count);
     for (int k = 0; k < count; k++) eta[k] = rise / (1 + e[k]) + 1;
 }
 
-void cp_block(const double* __restrict told, double* __restrict capacity, int count, double tFreeze,
-              double tScale, double width, double root, double peak)
+PROPERTIES_CLONES void cp_block(const double* __restrict told, double* __restrict capacity,
+                                int count, double tFreeze, double tScale, double width,
+                                double root, double peak, int path)
 {
     double x[block];
     double e[block];
     for (int k = 0; k < count; k++) x[k] = (told[k] - tFreeze) * tScale / width;
-    // pow and exp in separate loops, so that successive calls do not wait for each other.
-    for (int k = 0; k < count; k++) e[k] = fabs(x[k]) > gauss_vanishes ? HUGE_VAL : pow(x[k], 2.0);
-    for (int k = 0; k < count; k++) e[k] = e[k] == HUGE_VAL ? 0.0 : exp(-e[k] / 2);
+    vmath_square_on(path, x, e, count);
+    for (int k = 0; k < count; k++) x[k] = -e[k] / 2;
+    vmath_exp_on(path, x, e, count);
     for (int k = 0; k < count; k++) {
         double g = e[k] / width;
         g = g / root;
         capacity[k] = peak * g + 1;
     }
 }
+
+#pragma GCC diagnostic pop
 
 } // namespace
 
@@ -61,9 +63,10 @@ extern "C" void calc_eta(parameter* record, int iter)
     const double tFreeze = record->tFreeze;
     const double width = record->etaWidth;
     const double rise = record->etaMax / record->etaMin - 1;
+    const int path = vmath_path();
     for (int start = 0; start < nodes; start += block) {
         const int count = nodes - start < block ? nodes - start : block;
-        eta_block(told + start, eta + start, count, tFreeze, width, rise);
+        eta_block(told + start, eta + start, count, tFreeze, width, rise, path);
     }
 }
 
@@ -77,8 +80,9 @@ extern "C" void calc_cp(parameter* record, int iter)
     const double width = record->cW;
     const double root = sqrt(6.28318);
     const double peak = record->latent / record->cp;
+    const int path = vmath_path();
     for (int start = 0; start < nodes; start += block) {
         const int count = nodes - start < block ? nodes - start : block;
-        cp_block(told + start, capacity + start, count, tFreeze, tScale, width, root, peak);
+        cp_block(told + start, capacity + start, count, tFreeze, tScale, width, root, peak, path);
     }
 }

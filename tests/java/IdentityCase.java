@@ -40,6 +40,15 @@ public final class IdentityCase {
                 s.plotFreq = 5;
                 s.printFreq = 100;
             },
+            // A viscosity step and a heat-capacity peak so wide that eta and capacity take
+            // their values from exp and pow at every node.
+            "wideProfiles", s -> {
+                s.etaC = 20;
+                s.cW = 30;
+                s.maxIter = 2000;
+                s.plotFreq = 5;
+                s.printFreq = 100;
+            },
             // Nodes far below and far above freezing.
             "farFromFreezing", s -> {
                 s.tempInitial = 420;
