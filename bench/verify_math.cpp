@@ -61,7 +61,8 @@ void print_table()
 {
     printf("// 2^(j/256) for j = 0 to 255: element j is the nearest double, element 256 + j the "
            "nearest\n// double to the rest. foamfreeze-verify-math --print-table writes this file "
-           "again from\n// 113-bit arithmetic, and checks it.\n#include \"model.h\"\n\nextern \"C\" const double vmath_exp_table[2 * 256] = {\n");
+           "again from\n// 113-bit arithmetic, and checks it.\n#include \"model.h\"\n\nextern "
+           "\"C\" const double vmath_exp_table[2 * 256] = {\n");
     for (int part = 0; part < 2; part++)
         for (int j = 0; j < 256; j++) {
             double hi, lo;
@@ -151,10 +152,22 @@ double gauss_edge(rng& r) // the Gaussian where it turns subnormal and vanishes
 {
     return -pow(r.uniform(36, 40), 2.0) / 2;
 }
-double exp_whole(rng& r) { return r.uniform(-760, 720); }
-double exp_small(rng& r) { return r.uniform(-40, 40); }
-double exp_tiny(rng& r) { return r.binade(-1074, 3); }
-double any_bits(rng& r) { return r.bits(); }
+double exp_whole(rng& r)
+{
+    return r.uniform(-760, 720);
+}
+double exp_small(rng& r)
+{
+    return r.uniform(-40, 40);
+}
+double exp_tiny(rng& r)
+{
+    return r.binade(-1074, 3);
+}
+double any_bits(rng& r)
+{
+    return r.bits();
+}
 
 // pow(x, 2.0) arguments
 double square_kernel(rng& r)
@@ -162,8 +175,14 @@ double square_kernel(rng& r)
     const column c(r);
     return (c.t - c.tFreeze) * c.tScale / r.log_uniform(0.05, 20);
 }
-double square_small(rng& r) { return r.uniform(-45, 45); }
-double square_wide(rng& r) { return r.binade(-1074, 1023); }
+double square_small(rng& r)
+{
+    return r.uniform(-45, 45);
+}
+double square_wide(rng& r)
+{
+    return r.binade(-1074, 1023);
+}
 double square_near_power(rng& r) // x near 2^j or sqrt(2) 2^j: squares next to a power of two
 {
     const int j = (int)(r.next() % 120) - 60;
@@ -182,8 +201,14 @@ struct function {
     std::vector<family> families;
 };
 
-double library_exp(double x) { return exp(x); }
-double library_square(double x) { return pow(x, 2.0); }
+double library_exp(double x)
+{
+    return exp(x);
+}
+double library_square(double x)
+{
+    return pow(x, 2.0);
+}
 
 // ---- special values and boundaries ----
 
@@ -202,15 +227,26 @@ void add_around(std::vector<double>& v, double x, int steps)
 std::vector<double> special_values(bool for_exp)
 {
     std::vector<double> v;
-    const double everywhere[] = {0.0, -0.0, INFINITY, -INFINITY, NAN, -NAN, DBL_MIN, -DBL_MIN,
-                                 DBL_MAX, -DBL_MAX, DBL_TRUE_MIN, -DBL_TRUE_MIN, 1.0, -1.0,
-                                 0.5, 2.0, M_SQRT2, -M_SQRT2};
+    const double everywhere[] = {
+        0.0,      -0.0,         INFINITY,      -INFINITY, NAN,  -NAN, DBL_MIN, -DBL_MIN, DBL_MAX,
+        -DBL_MAX, DBL_TRUE_MIN, -DBL_TRUE_MIN, 1.0,       -1.0, 0.5,  2.0,     M_SQRT2,  -M_SQRT2};
     for (double x : everywhere) add_around(v, x, 20);
     if (for_exp) {
         // the branch bounds, the overflow and underflow thresholds, results near 1
-        const double bounds[] = {-708.0, 709.0, 710.0, -746.0, 709.782712893384,
-                                 -708.3964185322641, -745.1332191019411, -744.44007192138126,
-                                 1e-300, -1e-300, 0x1p-53, -0x1p-53, 0x1p-54, -0x1p-54};
+        const double bounds[] = {-708.0,
+                                 709.0,
+                                 710.0,
+                                 -746.0,
+                                 709.782712893384,
+                                 -708.3964185322641,
+                                 -745.1332191019411,
+                                 -744.44007192138126,
+                                 1e-300,
+                                 -1e-300,
+                                 0x1p-53,
+                                 -0x1p-53,
+                                 0x1p-54,
+                                 -0x1p-54};
         for (double x : bounds) add_around(v, x, 64);
         // where the nearest multiple k of ln2/256 changes, and the multiples themselves
         const double step = M_LN2 / 256;
@@ -302,9 +338,13 @@ int main(int argc, char** argv)
     if (threads < 1) threads = 1;
 
     const function functions[] = {
-        {"exp", library_exp, vmath_exp_on,
+        {"exp",
+         library_exp,
+         vmath_exp_on,
          {viscosity, viscosity_near, gauss, gauss_edge, exp_whole, exp_small, exp_tiny, any_bits}},
-        {"pow(x, 2.0)", library_square, vmath_square_on,
+        {"pow(x, 2.0)",
+         library_square,
+         vmath_square_on,
          {square_kernel, square_small, square_wide, square_near_power, any_bits}},
     };
 

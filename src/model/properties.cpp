@@ -17,7 +17,7 @@ const int block = 256;
 
 // The loops around exp and pow are the same IEEE operations at any vector width; wider registers
 // only make them faster (the divisions above all), so they are built for each and picked at load.
-#define PROPERTIES_CLONES \
+#define PROPERTIES_CLONES                                                                          \
     __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 // GCC 12 takes the first count elements of a block array, filled just before, for maybe unset
 // in the clones.
@@ -35,8 +35,8 @@ PROPERTIES_CLONES void eta_block(const double* __restrict told, double* __restri
 }
 
 PROPERTIES_CLONES void cp_block(const double* __restrict told, double* __restrict capacity,
-                                int count, double tFreeze, double tScale, double width,
-                                double root, double peak, int path)
+                                int count, double tFreeze, double tScale, double width, double root,
+                                double peak, int path)
 {
     double x[block];
     double e[block];

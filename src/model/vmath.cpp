@@ -57,16 +57,13 @@ extern "C" int vmath_path_supported(int path)
     __builtin_cpu_init();
     switch (path) {
     case VMATH_SCALAR:
-    case VMATH_SSE2:
-        return 1;
-    case VMATH_AVX2:
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case VMATH_SSE2: return 1;
+    case VMATH_AVX2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case VMATH_AVX512:
         return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq")
                && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw")
                && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

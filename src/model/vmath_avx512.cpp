@@ -11,7 +11,7 @@
 #define VMATH_LANES 8
 #define VMATH_FMA(a, b, c) (vd) _mm512_fmadd_pd(a, b, c)
 // The masked form: the plain one trips a false uninitialised-value warning in GCC 12.
-#define VMATH_GATHER(table, index) \
+#define VMATH_GATHER(table, index)                                                                 \
     (vd) _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, (__m512i)(index), table, 8)
 #define VMATH_MASK(m) _mm512_movepi64_mask((__m512i)(m))
 #include "vmath_blocks.inc"

@@ -1,8 +1,8 @@
 // The filtered exp and pow(x, 2.0) against the C library's own calls, bit for bit, on every
 // instruction set this processor has; the table they use; and the property kernels against the
 // formulas written out node by node with the library's calls.
-#include <gtest/gtest.h>
 #include <float.h>
+#include <gtest/gtest.h>
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
@@ -46,10 +46,8 @@ void PrintTo(const range_case& c, std::ostream* os)
 double draw(rng& r, const range_case& c)
 {
     switch (c.how) {
-    case UNIFORM:
-        return r.uniform(c.lo, c.hi);
-    case GAUSS:
-        return -pow(r.uniform(c.lo, c.hi), 2.0) / 2;
+    case UNIFORM: return r.uniform(c.lo, c.hi);
+    case GAUSS: return -pow(r.uniform(c.lo, c.hi), 2.0) / 2;
     case BINADES:
         return (r.next() & 1 ? 1 : -1) * ldexp(r.uniform(1, 2), (int)r.uniform(c.lo, c.hi));
     case BITS: {
@@ -113,20 +111,19 @@ std::string path_label(const testing::TestParamInfo<int>& info)
 // ---- random arguments over the ranges the kernels see, and wider ----
 
 const range_case ranges[] = {
-    {"ExpWhole", true, UNIFORM, -760, 720},      // every branch, overflow and underflow included
-    {"ExpNearZero", true, UNIFORM, -40, 40},     // a wide viscosity step
-    {"ExpGauss", true, GAUSS, -45, 45},          // exp(-x^2/2) of the heat capacity
-    {"ExpGaussEdge", true, GAUSS, 36, 40},       // where it turns subnormal and vanishes
-    {"ExpTiny", true, BINADES, -1074, 0},        // results next to 1
-    {"ExpBits", true, BITS, 0, 0},               // any double, NaNs and infinities included
+    {"ExpWhole", true, UNIFORM, -760, 720},  // every branch, overflow and underflow included
+    {"ExpNearZero", true, UNIFORM, -40, 40}, // a wide viscosity step
+    {"ExpGauss", true, GAUSS, -45, 45},      // exp(-x^2/2) of the heat capacity
+    {"ExpGaussEdge", true, GAUSS, 36, 40},   // where it turns subnormal and vanishes
+    {"ExpTiny", true, BINADES, -1074, 0},    // results next to 1
+    {"ExpBits", true, BITS, 0, 0},           // any double, NaNs and infinities included
     {"SquareKernel", false, UNIFORM, -45, 45},
     {"SquareBinades", false, BINADES, -1074, 1023},
     {"SquareNearPowers", false, NEAR_POWERS, -600, 600}, // squares next to a power of two
     {"SquareBits", false, BITS, 0, 0},
 };
 
-class VmathRandom : public testing::TestWithParam<std::tuple<int, range_case>> {
-};
+class VmathRandom : public testing::TestWithParam<std::tuple<int, range_case>> {};
 
 TEST_P(VmathRandom, SameBitsAsTheLibrary)
 {
@@ -162,14 +159,14 @@ void around(std::vector<double>& v, double x, int steps)
 std::vector<double> specials()
 {
     std::vector<double> v;
-    const double values[] = {0.0, -0.0, INFINITY, -INFINITY, NAN, -NAN, DBL_MIN, -DBL_MIN,
-                             DBL_MAX, -DBL_MAX, DBL_TRUE_MIN, -DBL_TRUE_MIN, 1.0, -1.0, M_SQRT2};
+    const double values[] = {0.0,          -0.0,          INFINITY, -INFINITY, NAN,
+                             -NAN,         DBL_MIN,       -DBL_MIN, DBL_MAX,   -DBL_MAX,
+                             DBL_TRUE_MIN, -DBL_TRUE_MIN, 1.0,      -1.0,      M_SQRT2};
     for (double x : values) around(v, x, 8);
     return v;
 }
 
-class VmathEdges : public testing::TestWithParam<int> {
-};
+class VmathEdges : public testing::TestWithParam<int> {};
 
 TEST_P(VmathEdges, ExpAtSpecialValuesAndBranchEdges)
 {
