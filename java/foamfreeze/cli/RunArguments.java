@@ -2,6 +2,7 @@ package foamfreeze.cli;
 
 import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
+import foamfreeze.settings.AutoGrid;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
@@ -100,11 +101,12 @@ final class RunArguments {
         if (report != null) {
             settings.set("fileName", report, "--report");
         }
+        List<String> choices = AutoGrid.resolve(settings);
         Validation.validate(settings);
         RunFiles files = RunFiles.of(Path.of(settings.fileName), plot != null ? Path.of(plot) : null);
         writableFile(files.report(), "report", settings.origin("fileName"));
         writableFile(files.plot(), "plot", plot != null ? "--plot" : null);
-        return new RunRequest(settings, files, commandLine);
+        return new RunRequest(settings, files, commandLine, choices);
     }
 
     private static void writableFile(Path file, String what, String where) {

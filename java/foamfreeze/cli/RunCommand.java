@@ -95,6 +95,9 @@ public final class RunCommand implements Command {
                 return ExitStatus.OK;
             }
             RunRequest request = arguments.request();
+            for (String choice : request.choices()) {
+                err.println("foamfreeze: " + choice);
+            }
             for (Problem p : new StabilityAdvice(request.settings()).warnings) {
                 err.println("foamfreeze: warning: " + p.message());
             }

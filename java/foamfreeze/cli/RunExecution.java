@@ -15,8 +15,11 @@ import java.time.Instant;
  * the files beside the report and the PNG of the final state. A refused run writes nothing.
  */
 final class RunExecution {
-    /** How the run went: the exit status, whether it failed, its last state and wall time. */
-    record Outcome(int status, boolean failed, Snapshot end, double wallSeconds) {
+    /**
+     * How the run went: the exit status, whether it failed and whether that was an unstable
+     * step, its last state, its wall time, and what went wrong (null when nothing did).
+     */
+    record Outcome(int status, boolean failed, boolean unstable, Snapshot end, double wallSeconds, String message) {
         /** True when the library refused to start: nothing was written, no summary follows. */
         boolean refused() {
             return status == ExitStatus.INVALID;
@@ -53,6 +56,7 @@ final class RunExecution {
         Instant started = Instant.now();
         long start = System.nanoTime();
         String failure = null;
+        boolean unstable = false;
         int status = ExitStatus.OK;
         try {
             simulation.run();
@@ -61,6 +65,7 @@ final class RunExecution {
             status = ExitStatus.INVALID;
         } catch (ArithmeticException e) {
             failure = "the run failed: " + e.getMessage();
+            unstable = true;
             status = ExitStatus.FAILED;
         } catch (IOException | RuntimeException e) {
             failure = "the run failed: " + e;
@@ -71,16 +76,19 @@ final class RunExecution {
         if (failure != null) {
             err.println("foamfreeze: " + failure);
             if (status == ExitStatus.INVALID) {
-                return new Outcome(status, true, simulation.snapshot(), wall);
+                return new Outcome(status, true, false, simulation.snapshot(), wall, failure);
             }
         }
+        String message = failure;
         String how = RunSummary.how(simulation.snapshot(), request.settings().maxIter, failure != null, stopped);
         if (simulation.refreshedOnce()) {
             try {
                 RunResults.finish(simulation, request.files(),
                         new RunRecord.Facts(started, wall, how, failure, request.commandLine()));
             } catch (IOException | RuntimeException e) {
-                err.println("foamfreeze: cannot write the run record " + request.files().record() + ": " + e.getMessage());
+                String record = "cannot write the run record " + request.files().record() + ": " + e.getMessage();
+                err.println("foamfreeze: " + record);
+                message = message == null ? record : message + "; " + record;
                 status = ExitStatus.FAILED;
             }
         }
@@ -88,9 +96,11 @@ final class RunExecution {
         try {
             ProfileCharts.writePng(end, PlotOptions.DEFAULT, request.files().plot());
         } catch (IOException | RuntimeException e) {
-            err.println("foamfreeze: cannot write the plots " + request.files().plot() + ": " + e.getMessage());
+            String plots = "cannot write the plots " + request.files().plot() + ": " + e.getMessage();
+            err.println("foamfreeze: " + plots);
+            message = message == null ? plots : message + "; " + plots;
             status = ExitStatus.FAILED;
         }
-        return new Outcome(status, failure != null, end, wall);
+        return new Outcome(status, failure != null, unstable, end, wall, message);
     }
 }

@@ -1,5 +1,6 @@
 package foamfreeze.gui;
 
+import foamfreeze.settings.AutoGrid;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.Problem;
 import foamfreeze.settings.Rule;
@@ -143,6 +144,13 @@ public final class SettingsForm extends JPanel {
         if (bad.isEmpty()) {
             for (Problem p : Validation.problems(s)) {
                 bad.put(p.key(), p.message());
+            }
+        }
+        if (bad.isEmpty()) {
+            try {
+                AutoGrid.resolve(s); // a field may say "auto"; the run gets the chosen value
+            } catch (SettingsException ex) {
+                bad.put(ex.key(), ex.getMessage());
             }
         }
         Map<String, String> unstable = new LinkedHashMap<>();

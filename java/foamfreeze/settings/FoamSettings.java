@@ -2,8 +2,11 @@ package foamfreeze.settings;
 
 import java.lang.reflect.Field;
 import java.lang.reflect.Modifier;
+import java.util.Collections;
 import java.util.LinkedHashMap;
+import java.util.LinkedHashSet;
 import java.util.Map;
+import java.util.Set;
 
 /**
  * The settings of one run, as the library reads them: every public field below is read by name,
@@ -72,6 +75,8 @@ public class FoamSettings {
 
     /** Where each key got its value ("FILE:LINE" or "--set"); used in messages. */
     private final Map<String, String> origin = new LinkedHashMap<>();
+    /** The keys given as "auto", whose values {@link AutoGrid#resolve} has yet to choose. */
+    private final Set<String> auto = new LinkedHashSet<>();
 
     public FoamSettings() {
         for (Setting s : SettingsTable.SETTINGS) {
@@ -86,6 +91,7 @@ public class FoamSettings {
             c.put(key, get(key));
         }
         c.origin.putAll(origin);
+        c.auto.addAll(auto);
         return c;
     }
 
@@ -100,6 +106,9 @@ public class FoamSettings {
 
     /** The value of a setting as text (numbers in a form that reads back exactly). */
     public String text(String key) {
+        if (auto.contains(key)) {
+            return AutoGrid.AUTO;
+        }
         Object v = get(key);
         if (v instanceof Double d) {
             return NumberText.format(d);
@@ -124,18 +133,36 @@ public class FoamSettings {
             put(key, s.type().parse(v));
         } catch (NumberFormatException e) {
             throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": \"" + v
-                    + "\" is not a number; it must be " + s.rule().allowed);
+                    + "\" is not a number; it must be " + s.rule().allowed
+                    + (AutoGrid.KEYS.contains(key) ? ", or auto" : ""));
         }
     }
 
     /** Sets a key from the command line, a file or a form, remembering where it came from. */
     public void set(String key, String value, String where) {
+        if (AutoGrid.accepts(key, value)) {
+            auto.add(key);
+            origin.put(key, where);
+            return;
+        }
         try {
             setText(key, value);
+            auto.remove(key);
         } catch (IllegalArgumentException e) {
             throw new SettingsException(where, key, e.getMessage());
         }
         origin.put(key, where);
+    }
+
+    /** The keys given as "auto" and not yet chosen, in the order they were given. */
+    public Set<String> autoKeys() {
+        return Collections.unmodifiableSet(new LinkedHashSet<>(auto));
+    }
+
+    /** Sets a value chosen for an "auto" key; where it came from stays that of "auto". */
+    void choose(String key, Object value) {
+        put(key, value);
+        auto.remove(key);
     }
 
     /** Where a key's value came from, or null when it is the default or was set in code. */

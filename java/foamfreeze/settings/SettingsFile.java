@@ -52,17 +52,24 @@ public final class SettingsFile {
             for (String c : comments) {
                 w.write("# " + c.replaceAll("[\\r\\n]+", " ") + "\n");
             }
-            w.write("# foamfreeze settings (java -jar foamfreeze.jar run --settings FILE)\n");
-            for (String group : SettingsTable.GROUPS) {
-                w.write("\n# " + group + "\n");
-                for (Setting s : SettingsTable.SETTINGS) {
-                    if (s.group().equals(group)) {
-                        w.write("# " + s.label() + s.unitText() + ": " + s.help() + "\n");
-                        w.write(s.key() + " = " + settings.text(s.key()) + "\n");
-                    }
+            w.write(text(settings));
+        }
+    }
+
+    /** The text {@link #save} writes after the comments: every setting, exact, so equal text means equal settings. */
+    public static String text(FoamSettings settings) {
+        StringBuilder w = new StringBuilder();
+        w.append("# foamfreeze settings (java -jar foamfreeze.jar run --settings FILE)\n");
+        for (String group : SettingsTable.GROUPS) {
+            w.append("\n# ").append(group).append('\n');
+            for (Setting s : SettingsTable.SETTINGS) {
+                if (s.group().equals(group)) {
+                    w.append("# ").append(s.label()).append(s.unitText()).append(": ").append(s.help()).append('\n');
+                    w.append(s.key()).append(" = ").append(settings.text(s.key())).append('\n');
                 }
             }
         }
+        return w.toString();
     }
 
     private static int separator(String line) {

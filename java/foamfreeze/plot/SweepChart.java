@@ -1,0 +1,62 @@
+package foamfreeze.plot;
+
+import java.awt.BasicStroke;
+import java.awt.Color;
+import java.awt.image.BufferedImage;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import javax.imageio.ImageIO;
+import org.jfree.chart.ChartFactory;
+import org.jfree.chart.JFreeChart;
+import org.jfree.chart.plot.PlotOrientation;
+import org.jfree.chart.plot.XYPlot;
+import org.jfree.chart.renderer.xy.XYLineAndShapeRenderer;
+import org.jfree.data.xy.XYSeries;
+import org.jfree.data.xy.XYSeriesCollection;
+
+/** The summary plot of a sweep over one setting: time to full freezing against the varied value. */
+public final class SweepChart {
+    private static final Color LINE = new Color(0xc0, 0x20, 0x20);
+
+    private SweepChart() {
+    }
+
+    /**
+     * The chart of the points that froze; {@code hours[k]} is NaN for a point that did not.
+     *
+     * @param label the varied setting with its unit, for the horizontal axis
+     */
+    public static JFreeChart chart(String label, double[] values, double[] hours) {
+        XYSeries series = new XYSeries("time to full freezing", true, true);
+        for (int k = 0; k < values.length; k++) {
+            if (Double.isFinite(values[k]) && Double.isFinite(hours[k])) {
+                series.add(values[k], hours[k]);
+            }
+        }
+        JFreeChart chart = ChartFactory.createXYLineChart("Time to full freezing", label,
+                "simulated time to full freezing (h)", new XYSeriesCollection(series), PlotOrientation.VERTICAL,
+                false, false, false);
+        XYPlot plot = chart.getXYPlot();
+        plot.setBackgroundPaint(Color.WHITE);
+        plot.setDomainGridlinePaint(Color.LIGHT_GRAY);
+        plot.setRangeGridlinePaint(Color.LIGHT_GRAY);
+        XYLineAndShapeRenderer r = new XYLineAndShapeRenderer(true, true);
+        r.setSeriesPaint(0, LINE);
+        r.setSeriesStroke(0, new BasicStroke(2f));
+        plot.setRenderer(r);
+        chart.setAntiAlias(true);
+        return chart;
+    }
+
+    /** Writes the chart as a PNG, under a temporary name first. */
+    public static void writePng(JFreeChart chart, Path file) throws IOException {
+        BufferedImage image = chart.createBufferedImage(900, 600);
+        Path tmp = file.resolveSibling(file.getFileName() + ".part");
+        if (!ImageIO.write(image, "png", tmp.toFile())) {
+            throw new IOException("no PNG writer");
+        }
+        Files.move(tmp, file, StandardCopyOption.REPLACE_EXISTING);
+    }
+}

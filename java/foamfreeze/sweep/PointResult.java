@@ -1,0 +1,24 @@
+package foamfreeze.sweep;
+
+import java.util.LinkedHashMap;
+import java.util.Map;
+
+/**
+ * What one point gave: its index, varied values and settings hash, how it ended and why, and the
+ * numbers of the summary. {@code timeToFreeze} is NaN when the column did not freeze completely;
+ * lengths are in m, the total liquid as volume per unit cross-section (m), times in s.
+ */
+public record PointResult(int index, Map<String, String> varied, String hash, PointStatus status, String message,
+        int iterations, double timeToFreeze, double frontTop, double frontBottom, double liquidStart, double liquidEnd,
+        double wallSeconds) {
+    public PointResult {
+        varied = java.util.Collections.unmodifiableMap(new LinkedHashMap<>(varied));
+        message = message == null ? "" : message;
+    }
+
+    /** A point whose run never started (refused): no numbers. */
+    public static PointResult refused(SweepPoint point, String hash, String message) {
+        return new PointResult(point.index(), point.varied(), hash, PointStatus.REFUSED, message, 0,
+                Double.NaN, Double.NaN, Double.NaN, Double.NaN, Double.NaN, 0);
+    }
+}

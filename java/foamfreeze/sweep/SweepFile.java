@@ -1,0 +1,175 @@
+package foamfreeze.sweep;
+
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.SettingsTable;
+import foamfreeze.settings.Type;
+import java.io.IOException;
+import java.math.BigDecimal;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+import java.util.stream.IntStream;
+
+/**
+ * Sweep files: a settings file (the same {@code key = value} lines) plus sweep lines:
+ * <pre>
+ * sweep.tempTop = 243.15, 253.15, 263.15      # a list
+ * sweep.foamHeight = 0.02 : 0.10 : 0.02       # start : stop : step, stop included
+ * sweep.mode = grid                           # grid (every combination) or zip (n-th with n-th)
+ * </pre>
+ * A sweep line may end in a {@code #} comment. Every value is read as the run would read it,
+ * so a broken one is found before any point runs; errors name FILE:LINE and the key.
+ */
+public final class SweepFile {
+    static final String PREFIX = "sweep.";
+
+    private SweepFile() {
+    }
+
+    /** Reads and checks a sweep file. */
+    public static Sweep read(Path file) {
+        List<String> lines;
+        try {
+            lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+        } catch (NoSuchFileException e) {
+            throw new SettingsException(file.toString(), null, "no such sweep file");
+        } catch (IOException e) {
+            throw new SettingsException(file.toString(), null, "cannot read the sweep file: " + e.getMessage());
+        }
+        List<SettingLine> base = new ArrayList<>();
+        List<Axis> axes = new ArrayList<>();
+        Map<String, Integer> seen = new LinkedHashMap<>();
+        SweepMode mode = SweepMode.GRID;
+        String modeWhere = "the default";
+        FoamSettings probe = new FoamSettings();
+        for (int k = 0; k < lines.size(); k++) {
+            String where = file + ":" + (k + 1);
+            String line = lines.get(k).trim();
+            if (line.isEmpty() || line.startsWith("#") || line.startsWith("!")) {
+                continue;
+            }
+            int sep = separator(line);
+            if (sep < 0) {
+                throw new SettingsException(where, null, "expected \"key = value\", found \"" + line + "\"");
+            }
+            String key = line.substring(0, sep).trim();
+            String value = line.substring(sep + 1).trim();
+            if (seen.containsKey(key)) {
+                throw new SettingsException(where, key, "\"" + key + "\" is set twice (first on line " + seen.get(key) + ")");
+            }
+            seen.put(key, k + 1);
+            if (!key.startsWith(PREFIX)) {
+                probe.set(key, value, where);
+                base.add(new SettingLine(key, value, where));
+                continue;
+            }
+            String name = key.substring(PREFIX.length());
+            value = withoutComment(value);
+            if (name.equals("mode")) {
+                mode = SweepMode.of(value);
+                if (mode == null) {
+                    throw new SettingsException(where, key, "\"sweep.mode\" is \"" + value + "\"; it must be grid or zip");
+                }
+                modeWhere = where;
+                continue;
+            }
+            axes.add(axis(name, value, where, probe));
+        }
+        if (axes.isEmpty()) {
+            throw new SettingsException(file.toString(), null, "no sweep lines: add one or more lines "
+                    + "\"sweep.KEY = v1, v2, ...\" or \"sweep.KEY = start : stop : step\"");
+        }
+        return new Sweep(file, base, axes, mode, modeWhere);
+    }
+
+    /** A sweep line's values, each one checked as the setting reads it. */
+    private static Axis axis(String key, String value, String where, FoamSettings probe) {
+        String line = "\"" + PREFIX + key + "\"";
+        Setting setting = SettingsTable.setting(key);
+        if (setting == null) {
+            throw new SettingsException(where, key, line + ": unknown setting \"" + key + "\"; the settings are "
+                    + String.join(", ", SettingsTable.keys()));
+        }
+        if (setting.type() == Type.STRING) {
+            throw new SettingsException(where, key, line + ": \"" + key + "\" cannot be varied (each point writes "
+                    + "its report into its own folder)");
+        }
+        Axis axis = value.contains(":") ? range(key, value, where, line, setting) : list(key, value, where, line);
+        // A range's values lie between its first and last, so those two stand for all of them.
+        FoamSettings check = probe.copy();
+        int[] checked = axis instanceof Axis.Range ? new int[] {0, axis.size() - 1}
+                : IntStream.range(0, axis.size()).toArray();
+        for (int k : checked) {
+            check.set(key, axis.value(k), where);
+        }
+        return axis;
+    }
+
+    private static Axis list(String key, String value, String where, String line) {
+        List<String> values = new ArrayList<>();
+        for (String v : value.split(",", -1)) {
+            String t = v.trim();
+            if (t.isEmpty()) {
+                throw new SettingsException(where, key, line + ": empty value in \"" + value
+                        + "\"; write the values as v1, v2, ... or a range as start : stop : step");
+            }
+            values.add(t);
+        }
+        return new Axis.Values(key, where, values);
+    }
+
+    private static Axis range(String key, String value, String where, String line, Setting setting) {
+        String[] parts = value.split(":", -1);
+        if (parts.length != 3) {
+            throw new SettingsException(where, key, line + ": \"" + value + "\" is not a range start : stop : step");
+        }
+        BigDecimal[] n = new BigDecimal[3];
+        String[] names = {"start", "stop", "step"};
+        for (int k = 0; k < 3; k++) {
+            try {
+                n[k] = new BigDecimal(parts[k].trim());
+            } catch (NumberFormatException e) {
+                throw new SettingsException(where, key, line + ": the " + names[k] + " \"" + parts[k].trim()
+                        + "\" of the range \"" + value + "\" is not a number");
+            }
+        }
+        Steps steps;
+        try {
+            steps = Steps.of(n[0], n[1], n[2]);
+        } catch (IllegalArgumentException e) {
+            throw new SettingsException(where, key, line + ": the range \"" + value + "\" is empty or too long: "
+                    + e.getMessage());
+        }
+        if (setting.type() != Type.D && !steps.whole()) {
+            throw new SettingsException(where, key, line + ": \"" + key + "\" takes whole numbers, so the start and "
+                    + "step of \"" + value + "\" must be whole numbers");
+        }
+        return new Axis.Range(key, where, steps);
+    }
+
+    /** A value without a trailing " # comment". */
+    static String withoutComment(String value) {
+        for (int k = 0; k < value.length(); k++) {
+            if (value.charAt(k) == '#' && (k == 0 || Character.isWhitespace(value.charAt(k - 1)))) {
+                return value.substring(0, k).trim();
+            }
+        }
+        return value;
+    }
+
+    private static int separator(String line) {
+        int eq = line.indexOf('=');
+        int colon = line.indexOf(':');
+        if (eq < 0) {
+            return colon;
+        }
+        return colon < 0 ? eq : Math.min(eq, colon);
+    }
+}
