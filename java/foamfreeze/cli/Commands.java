@@ -6,6 +6,7 @@ import java.util.List;
 public final class Commands {
     private static final List<Command> ALL = List.of(
             new RunCommand(),
+            new SweepCommand(),
             new PlotCommand(),
             new GuiCommand(),
             new HelpCommand());

@@ -1,0 +1,119 @@
+package foamfreeze.cli;
+
+import foamfreeze.engine.Snapshot;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.sweep.PointFolder;
+import foamfreeze.sweep.PointResult;
+import foamfreeze.sweep.PointStatus;
+import foamfreeze.sweep.PreparedPoint;
+import foamfreeze.sweep.ResultFile;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+
+/**
+ * One point of a sweep in its folder: the settings file, then the run through the runner's own
+ * execution (report, plots and whatever else a run writes), then the result file, last. A point
+ * whose folder already holds a finished result of the same settings is not run again. Local
+ * sweeps and Slurm tasks both run points through this class, so they write the same files.
+ */
+final class PointRun {
+    private static final PrintStream NOWHERE = new PrintStream(OutputStream.nullOutputStream());
+
+    private final PreparedPoint point;
+    private final PointFolder folder;
+    private volatile RunExecution execution;
+    private volatile boolean stopRequested;
+
+    PointRun(PreparedPoint point, PointFolder folder) {
+        this.point = point;
+        this.folder = folder;
+    }
+
+    /** The finished result the folder already holds for these settings, or null. */
+    PointResult previous() throws IOException {
+        PointResult r = ResultFile.read(folder.result());
+        return r != null && r.status().finished && r.hash().equals(point.hash()) ? r : null;
+    }
+
+    /** Ends the run after its current iteration; the point counts as stopped. */
+    void stop() {
+        stopRequested = true;
+        RunExecution e = execution;
+        if (e != null) {
+            e.stop();
+        }
+    }
+
+    /** Runs the point and writes its folder. */
+    PointResult run() throws IOException {
+        Files.createDirectories(folder.dir());
+        clear(folder.dir());
+        writeAtomically(folder.settings(), point.text());
+        PointResult result;
+        if (point.refusal() != null) {
+            result = PointResult.refused(point.point(), point.hash(), point.refusal());
+        } else {
+            FoamSettings s = point.settings().copy();
+            s.fileName = folder.report().toString();
+            RunRequest request = new RunRequest(s, folder.report(), folder.plot(), point.choices());
+            RunExecution run = new RunExecution(request, NOWHERE, false);
+            execution = run;
+            if (stopRequested) {
+                run.stop();
+            }
+            result = result(run.execute(), s);
+        }
+        ResultFile.write(folder.result(), result);
+        return result;
+    }
+
+    private PointResult result(RunExecution.Outcome o, FoamSettings s) {
+        Snapshot end = o.end();
+        boolean frozen = end.frozenShare() >= 1;
+        boolean atLimit = s.maxIter > 0 && end.iteration > s.maxIter;
+        PointStatus status;
+        if (o.refused()) {
+            status = PointStatus.REFUSED;
+        } else if (o.unstable()) {
+            status = PointStatus.UNSTABLE;
+        } else if (o.status() != ExitStatus.OK) {
+            status = PointStatus.FAILED;
+        } else if (stopRequested && !frozen && !atLimit) {
+            status = PointStatus.STOPPED;
+        } else {
+            status = PointStatus.DONE;
+        }
+        String message = o.message() != null ? o.message().replaceFirst("^the run (failed|was refused): ", "")
+                : status == PointStatus.STOPPED ? "stopped after " + end.iteration + " iterations"
+                : frozen ? "frozen" : "iteration limit reached";
+        if (o.refused()) {
+            return PointResult.refused(point.point(), point.hash(), message);
+        }
+        return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
+                end.iteration, frozen ? end.simulatedTime() : Double.NaN, end.frontTop, end.frontBottom,
+                end.totalLiquid(end.liquidStart), end.totalLiquid(end.liquidNow), o.wallSeconds());
+    }
+
+    /** An earlier run of other settings may have left files that this one would not replace. */
+    private static void clear(Path dir) throws IOException {
+        try (DirectoryStream<Path> files = Files.newDirectoryStream(dir)) {
+            for (Path f : files) {
+                if (Files.isRegularFile(f)) {
+                    Files.delete(f);
+                }
+            }
+        }
+    }
+
+    private static void writeAtomically(Path file, String text) throws IOException {
+        Path temporary = file.resolveSibling(file.getFileName() + ".part");
+        Files.writeString(temporary, text, StandardCharsets.UTF_8);
+        Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+    }
+}

@@ -1,0 +1,143 @@
+package foamfreeze.cli;
+
+import foamfreeze.sweep.PointFolder;
+import foamfreeze.sweep.PointResult;
+import foamfreeze.sweep.PointStatus;
+import foamfreeze.sweep.PreparedPoint;
+import foamfreeze.sweep.SummaryFile;
+import foamfreeze.sweep.Sweep;
+import foamfreeze.sweep.SweepPoint;
+import java.io.IOException;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.atomic.AtomicInteger;
+
+/**
+ * A local sweep: {@code jobs} threads, each taking the next point and running it on itself (runs
+ * share nothing), until every point is done or a stop is requested. Each result goes to the
+ * summary as it comes; one point failing does not stop the others.
+ */
+final class SweepPool {
+    private final Sweep sweep;
+    private final Path out;
+    private final int jobs;
+    private final SweepProgress progress;
+    private final SummaryFile summary;
+    private final AtomicInteger next = new AtomicInteger();
+    private final Set<PointRun> running = ConcurrentHashMap.newKeySet();
+    private final List<PointResult> results = new ArrayList<>();
+    private volatile boolean stopping;
+    private int skipped;
+
+    SweepPool(Sweep sweep, Path out, int jobs, SweepProgress progress) {
+        this.sweep = sweep;
+        this.out = out;
+        this.jobs = Math.max(1, Math.min(jobs, sweep.size()));
+        this.progress = progress;
+        this.summary = new SummaryFile(out, sweep.keys());
+    }
+
+    /** Runs the points on the pool; returns their results in the order they finished. */
+    List<PointResult> run() throws IOException {
+        summary.start(List.of());
+        progress.start();
+        List<Thread> threads = new ArrayList<>();
+        for (int t = 0; t < jobs; t++) {
+            Thread thread = new Thread(this::work, "foamfreeze-point-" + t);
+            threads.add(thread);
+            thread.start();
+        }
+        for (Thread thread : threads) {
+            joinUninterruptibly(thread);
+        }
+        progress.finish();
+        synchronized (results) {
+            return new ArrayList<>(results);
+        }
+    }
+
+    /** Stops the running points after their current iteration and starts no more. */
+    void stop() {
+        stopping = true;
+        for (PointRun p : running) {
+            p.stop();
+        }
+    }
+
+    /** Points a resumed sweep took from their folders. */
+    synchronized int skipped() {
+        return skipped;
+    }
+
+    private void work() {
+        while (!stopping) {
+            int index = next.getAndIncrement();
+            if (index >= sweep.size()) {
+                return;
+            }
+            runPoint(index);
+        }
+    }
+
+    private void runPoint(int index) {
+        SweepPoint point = sweep.point(index);
+        PointResult result;
+        boolean ran = false;
+        try {
+            PreparedPoint prepared = PreparedPoint.of(point);
+            PointRun run = new PointRun(prepared, PointFolder.of(out, index, sweep.size()));
+            result = run.previous();
+            if (result == null) {
+                ran = true;
+                progress.started();
+                running.add(run);
+                if (stopping) {
+                    run.stop();
+                }
+                try {
+                    result = run.run();
+                } finally {
+                    running.remove(run);
+                }
+            } else {
+                synchronized (this) {
+                    skipped++;
+                }
+            }
+        } catch (IOException | RuntimeException e) {
+            result = new PointResult(index, point.varied(), "", PointStatus.FAILED, e.toString(), 0, Double.NaN,
+                    Double.NaN, Double.NaN, Double.NaN, Double.NaN, 0);
+        }
+        record(result, ran);
+    }
+
+    private void record(PointResult r, boolean ran) {
+        synchronized (results) {
+            results.add(r);
+        }
+        try {
+            summary.append(r);
+        } catch (IOException e) {
+            // The complete table is written again at the end; the point's own folder has its result.
+        }
+        progress.finished(r, ran);
+    }
+
+    private static void joinUninterruptibly(Thread t) {
+        boolean interrupted = false;
+        while (true) {
+            try {
+                t.join();
+                break;
+            } catch (InterruptedException e) {
+                interrupted = true;
+            }
+        }
+        if (interrupted) {
+            Thread.currentThread().interrupt();
+        }
+    }
+}
