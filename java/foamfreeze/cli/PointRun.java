@@ -95,9 +95,11 @@ final class PointRun {
         if (o.refused()) {
             return PointResult.refused(point.point(), point.hash(), message);
         }
+        // The fronts of a run that blew up are not to be trusted: no time to full freezing for it.
+        double timeToFreeze = status == PointStatus.DONE && frozen ? end.simulatedTime() : Double.NaN;
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
-                end.iteration, frozen ? end.simulatedTime() : Double.NaN, end.frontTop, end.frontBottom,
-                end.totalLiquid(end.liquidStart), end.totalLiquid(end.liquidNow), o.wallSeconds());
+                end.iteration, timeToFreeze, end.frontTop, end.frontBottom, end.totalLiquid(end.liquidStart),
+                end.totalLiquid(end.liquidNow), o.wallSeconds());
     }
 
     /** An earlier run of other settings may have left files that this one would not replace. */

@@ -91,6 +91,9 @@ final class SweepArguments {
             a.out = Path.of(dot > 0 ? name.substring(0, dot) : name + ".out");
         }
         a.out = a.out.toAbsolutePath().normalize();
+        // Messages in the results name the file; a Slurm task gets it by its absolute path, so
+        // every run of the sweep does.
+        a.file = a.file.toAbsolutePath().normalize();
         return a;
     }
 

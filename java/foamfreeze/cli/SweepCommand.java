@@ -166,7 +166,7 @@ public final class SweepCommand implements Command {
         if (!earlier) {
             r = run.run();
         }
-        out.printf(Locale.ROOT, "foamfreeze: point %d %s: %s: %s%s%n", r.index(), r.varied(), r.status().text(), r.message(),
+        out.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%s%n", r.describe(), r.status().text(), r.message(),
                 earlier ? " (from an earlier sweep)" : "");
         out.flush();
         return r.status() == PointStatus.DONE ? ExitStatus.OK : ExitStatus.FAILED;

@@ -58,7 +58,7 @@ final class SweepProgress {
         if (r.status() != PointStatus.DONE) {
             failed++;
             clearLine();
-            err.printf(Locale.ROOT, "foamfreeze: point %d %s: %s: %s%n", r.index(), r.varied(), r.status().text(), r.message());
+            err.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%n", r.describe(), r.status().text(), r.message());
         }
         if (terminal) {
             show();

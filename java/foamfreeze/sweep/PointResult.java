@@ -21,4 +21,15 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
         return new PointResult(point.index(), point.varied(), hash, PointStatus.REFUSED, message, 0,
                 Double.NaN, Double.NaN, Double.NaN, Double.NaN, Double.NaN, 0);
     }
+
+    /** "point 2 (foamHeight = 0.02, timeInterv = 5)". */
+    public String describe() {
+        StringBuilder b = new StringBuilder("point ").append(index).append(" (");
+        String sep = "";
+        for (Map.Entry<String, String> e : varied.entrySet()) {
+            b.append(sep).append(e.getKey()).append(" = ").append(e.getValue());
+            sep = ", ";
+        }
+        return b.append(')').toString();
+    }
 }

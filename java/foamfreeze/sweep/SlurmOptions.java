@@ -27,7 +27,7 @@ public final class SlurmOptions {
     public static List<String> parse(String text) {
         List<String> options = new ArrayList<>();
         if (text.indexOf('\n') >= 0 || text.indexOf('\r') >= 0 || text.indexOf('\0') >= 0) {
-            throw refuse("a line break is not allowed");
+            throw refuse("line breaks and NUL characters are not allowed");
         }
         boolean takesValue = false;
         for (String token : text.trim().split("\\s+")) {

@@ -9,6 +9,7 @@ import foamfreeze.engine.Simulation;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -26,12 +27,22 @@ class ValidationTest {
         try (var list = Files.list(examples)) {
             files = list.filter(p -> p.toString().endsWith(".properties")).toList();
         }
+        // Sweep files are settings files with sweep lines; the sweep's own tests check them.
+        files = files.stream().filter(p -> !sweepFile(p)).toList();
         assertFalse(files.isEmpty());
         for (Path p : files) {
             FoamSettings s = new FoamSettings();
             SettingsFile.load(s, p);
             assertEquals(List.of(), Validation.problems(s), p.toString());
             assertEquals(List.of(), new StabilityAdvice(s).warnings, p.toString());
+        }
+    }
+
+    static boolean sweepFile(Path p) {
+        try {
+            return Pattern.compile("(?m)^\\s*sweep\\.").matcher(Files.readString(p)).find();
+        } catch (java.io.IOException e) {
+            throw new java.io.UncheckedIOException(e);
         }
     }
 

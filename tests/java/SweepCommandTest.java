@@ -1,0 +1,191 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsFile;
+import foamfreeze.sweep.CsvRows;
+import foamfreeze.sweep.PointHash;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+/** {@code foamfreeze sweep} through a real JVM running the jar. */
+class SweepCommandTest {
+    /** Four tiny points: two that run to their limit, one that blows up, one the library would refuse. */
+    static final String FOUR = """
+            numSpace = 40
+            maxIter = 3000
+            printFreq = 1000
+            plotFreq = 500
+            sweep.mode = zip
+            sweep.foamHeight = 0.02, 0.03, 0.02, -0.02
+            sweep.timeInterv = 0.05, 0.05, 5, 0.05     # 5 s is far beyond the stable step
+            """;
+
+    @TempDir
+    Path dir;
+
+    Jar.Result sweep(String... args) throws Exception {
+        String[] all = new String[args.length + 1];
+        all[0] = "sweep";
+        System.arraycopy(args, 0, all, 1, args.length);
+        return Jar.run(dir, null, all);
+    }
+
+    static List<List<String>> summary(Path out) throws Exception {
+        return CsvRows.parse(Files.readString(out.resolve("summary.csv")));
+    }
+
+    static List<String> column(List<List<String>> rows, String name) {
+        int c = rows.get(0).indexOf(name);
+        List<String> v = new ArrayList<>();
+        for (List<String> r : rows.subList(1, rows.size())) {
+            v.add(r.get(c));
+        }
+        return v;
+    }
+
+    @Test
+    void localSweepWritesEveryPointAndResumes() throws Exception {
+        Files.writeString(dir.resolve("four.properties"), FOUR);
+        Jar.Result r = sweep("four.properties", "--jobs", "3");
+        assertEquals(1, r.status(), "a point that is not done makes the status 1\n" + r.err());
+        assertTrue(r.out().contains("sweep of 4 points on 3 threads: 2 done, 1 unstable, 1 refused"), r.out());
+        assertTrue(r.err().contains("point 2 (foamHeight = 0.02, timeInterv = 5): unstable: "), r.err());
+        Path out = dir.resolve("four");
+
+        List<List<String>> rows = summary(out);
+        assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "iterations", "time_to_freeze_s",
+                "front_top_m", "front_bottom_m", "liquid_start_m", "liquid_end_m", "wall_time_s"), rows.get(0));
+        assertEquals(List.of("0", "1", "2", "3"), column(rows, "index"));
+        assertEquals(List.of("0.02", "0.03", "0.02", "-0.02"), column(rows, "foamHeight"));
+        assertEquals(List.of("done", "done", "unstable", "refused"), column(rows, "status"));
+        assertEquals(List.of("3001", "3001"), column(rows, "iterations").subList(0, 2));
+        assertEquals(List.of("", "", "", ""), column(rows, "time_to_freeze_s"), "none froze within 3000 iterations");
+        assertTrue(column(rows, "message").get(2).contains("iteration"), rows.get(3).toString());
+        assertTrue(column(rows, "message").get(3).contains("\"foamHeight\" (m) is -0.02"), rows.get(4).toString());
+        for (int i = 0; i < 2; i++) {
+            assertTrue(Double.parseDouble(column(rows, "liquid_start_m").get(i)) > 0);
+        }
+
+        for (int i = 0; i < 4; i++) {
+            Path point = out.resolve(String.format("point-%04d", i));
+            String settings = Files.readString(point.resolve("settings.properties"));
+            assertTrue(Files.readString(point.resolve("result.properties")).contains("hash = " + PointHash.of(settings) + "\n"));
+            FoamSettings back = new FoamSettings();
+            SettingsFile.load(back, point.resolve("settings.properties"));
+            assertEquals(List.of("0.02", "0.03", "0.02", "-0.02").get(i), back.text("foamHeight"));
+            assertEquals("report.txt", back.fileName);
+            assertEquals(i < 3, Files.exists(point.resolve("report.txt")), point.toString());
+            assertEquals(i < 3, Files.exists(point.resolve("report.png")), point.toString());
+        }
+        assertFalse(Files.exists(out.resolve("summary.png")), "a plot only for a sweep of one setting");
+
+        // Again: every point finished with these settings, so nothing runs.
+        long mtime = Files.getLastModifiedTime(out.resolve("point-0001/report.txt")).toMillis();
+        Jar.Result again = sweep("four.properties", "--jobs", "3");
+        assertTrue(again.out().contains("(4 from an earlier sweep)"), again.out());
+        assertEquals(mtime, Files.getLastModifiedTime(out.resolve("point-0001/report.txt")).toMillis());
+        assertEquals(column(rows, "status"), column(summary(out), "status"));
+
+        // One changed value: that point alone runs again.
+        Files.writeString(dir.resolve("four.properties"), FOUR.replace("0.02, 0.03,", "0.02, 0.025,"));
+        Jar.Result changed = sweep("four.properties");
+        assertTrue(changed.out().contains("(3 from an earlier sweep)"), changed.out());
+        assertEquals("0.025", column(summary(out), "foamHeight").get(1));
+    }
+
+    @Test
+    void onePointAndCollectWriteWhatTheLocalSweepWrites() throws Exception {
+        Files.writeString(dir.resolve("four.properties"), FOUR);
+        sweep("four.properties", "--out", "local");
+        for (int i = 0; i < 4; i++) {
+            Jar.Result p = sweep("four.properties", "--out", "tasks", "--point", String.valueOf(i));
+            assertEquals(i < 2 ? 0 : 1, p.status(), p.out() + p.err());
+        }
+        Jar.Result c = sweep("four.properties", "--out", "tasks", "--collect");
+        assertTrue(c.out().contains("collected 4 of 4 points (2 done)"), c.out());
+        SlurmSweepTest.assertSameSweep(dir.resolve("local"), dir.resolve("tasks"), 4);
+
+        Jar.Result part = sweep("four.properties", "--out", "part", "--point", "1");
+        assertEquals(0, part.status(), part.err());
+        Jar.Result partial = sweep("four.properties", "--out", "part", "--collect");
+        assertEquals(1, partial.status());
+        assertTrue(partial.err().contains("no result for the settings of point(s) 0, 2, 3"), partial.err());
+        assertEquals(List.of("1"), column(summary(dir.resolve("part")), "index"));
+    }
+
+    @Test
+    void sweepOfOneSettingPlotsTimeToFreezing() throws Exception {
+        Files.writeString(dir.resolve("h.properties"), "numSpace = auto\ntimeInterv = auto\nsweep.foamHeight = 0.01 : 0.02 : 0.005\n");
+        Jar.Result r = sweep("h.properties");
+        assertEquals(0, r.status(), r.err());
+        List<List<String>> rows = summary(dir.resolve("h"));
+        assertEquals(List.of("0.01", "0.015", "0.02"), column(rows, "foamHeight"));
+        List<String> t = column(rows, "time_to_freeze_s");
+        assertTrue(Double.parseDouble(t.get(0)) < Double.parseDouble(t.get(1)) && Double.parseDouble(t.get(1)) < Double.parseDouble(t.get(2)),
+                "taller columns freeze later: " + t);
+        assertTrue(Files.size(dir.resolve("h/summary.png")) > 1000);
+        // "auto" chose a grid and step for each point, and its settings file holds them.
+        FoamSettings p = new FoamSettings();
+        SettingsFile.load(p, dir.resolve("h/point-0002/settings.properties"));
+        assertTrue(p.autoKeys().isEmpty() && p.numSpace > 1 && p.timeInterv > 0);
+    }
+
+    @Test
+    void stopKeepsWhatFinished() throws Exception {
+        Files.writeString(dir.resolve("stop.properties"), """
+                printFreq = 5000
+                sweep.mode = zip
+                sweep.foamHeight = 0.02, 0.1, 0.02
+                sweep.maxIter = 100, 0, 100
+                sweep.numSpace = 40, 300, 40
+                sweep.timeInterv = 0.05, 0.01, 0.05
+                """);
+        Process p = Jar.start(dir, List.of("sweep", "stop.properties", "--jobs", "1"), null);
+        Path running = dir.resolve("stop/point-0001/report.txt");
+        long deadline = System.nanoTime() + 60_000_000_000L;
+        while (!(Files.exists(running) && Files.size(running) > 2000) && System.nanoTime() < deadline) {
+            Thread.sleep(20);
+        }
+        p.destroy(); // SIGTERM runs the same hook as Ctrl-C
+        assertTrue(p.waitFor(60, TimeUnit.SECONDS));
+        String out = Files.readString(dir.resolve("out.txt"));
+        assertEquals(143, p.exitValue(), out + Files.readString(dir.resolve("err.txt")));
+        assertTrue(out.contains("1 done, 1 stopped, 1 not started"), out);
+        List<List<String>> rows = summary(dir.resolve("stop"));
+        assertEquals(List.of("done", "stopped"), column(rows, "status"));
+        assertTrue(RunnerTest.lastSnapshot(Files.readString(running)) > 0, "the stopped report ends with its snapshot");
+        assertFalse(Files.exists(dir.resolve("stop/point-0002")));
+    }
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "missing.properties                          | missing.properties: no such sweep file",
+        "bad.properties                              | bad.properties:2: \"sweep.tempTop\": empty value",
+        "good.properties --jobs 0                    | --jobs: \"0\" is not a whole number >= 1",
+        "good.properties --slurm-opts --time=1:00    | --slurm-opts goes with --slurm",
+        "good.properties --point 2                   | --point: 2 is not a point of this sweep; it has points 0 to 1",
+        "good.properties --slurm --slurm-opts -o,x   | --slurm-opts: the sweep sets -o itself",
+        "good.properties --frobnicate                | unknown argument \"--frobnicate\"",
+        "--jobs 2                                    | sweep needs a sweep file",
+    })
+    void invalidInputExitsWithTwoAndWritesNothing(String args, String message) throws Exception {
+        Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nsweep.tempTop = 250,\n");
+        Files.writeString(dir.resolve("good.properties"), "sweep.tempTop = 250, 260\n");
+        Jar.Result r = sweep(args.split(" "));
+        assertEquals(2, r.status(), r.err());
+        assertTrue(r.err().contains(message), r.err());
+        try (var files = Files.list(dir)) {
+            assertEquals(List.of("bad.properties", "err.txt", "good.properties", "out.txt"),
+                    files.map(f -> f.getFileName().toString()).sorted().toList());
+        }
+    }
+}
