@@ -117,6 +117,7 @@ class RunnerTest {
         "--report nowhere/r.txt            | --report: the folder of the report",
         "--plot nowhere/p.png              | --plot: the folder of the plot",
         "--frobnicate                      | unknown argument \"--frobnicate\"",
+        "--set numSpace=20 --set timeInterv=auto | --set timeInterv: \"timeInterv\" = auto: no time step is stable with numSpace = 20",
     })
     void invalidInputExitsWithTwoAndTouchesNothing(String args, String message) throws Exception {
         Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nnumSpaces = 3\n");
@@ -127,6 +128,22 @@ class RunnerTest {
         assertTrue(r.err.contains(message), r.err);
         assertEquals("keep me", Files.readString(report));
         assertFalse(Files.exists(dir.resolve("report.png")));
+    }
+
+    /** The 2 cm column that the default grid and step blow up at once runs on the chosen ones. */
+    @Test
+    void autoGridAndStepArePrintedAndUsed() throws Exception {
+        Result r = jar("--set", "foamHeight=0.02", "--set", "numSpace=auto", "--set", "timeInterv=auto", "--report", "a.txt");
+        assertEquals(0, r.status, r.err);
+        Matcher grid = Pattern.compile("foamfreeze: numSpace = auto: (\\d+) \\(").matcher(r.err);
+        Matcher step = Pattern.compile("foamfreeze: timeInterv = auto: (\\S+) s \\(").matcher(r.err);
+        assertTrue(grid.find() && step.find(), r.err);
+        assertFalse(r.err.contains("warning"), r.err);
+        assertTrue(r.out.contains("column frozen after"), r.out);
+        String report = Files.readString(dir.resolve("a.txt"));
+        assertTrue(report.contains(String.format("#number of space intervals = %14s\n", grid.group(1))), report.substring(0, 800));
+        assertTrue(report.contains(String.format(java.util.Locale.ROOT, "#length of time interval   = %14.6f s\n",
+                Double.parseDouble(step.group(1)))), report.substring(0, 800));
     }
 
     @Test

@@ -29,6 +29,7 @@ final class PointRun {
     private final PointFolder folder;
     private volatile RunExecution execution;
     private volatile boolean stopRequested;
+    private volatile long startNanos;
 
     PointRun(PreparedPoint point, PointFolder folder) {
         this.point = point;
@@ -39,6 +40,25 @@ final class PointRun {
     PointResult previous() throws IOException {
         PointResult r = ResultFile.read(folder.result());
         return r != null && r.status().finished && r.hash().equals(point.hash()) ? r : null;
+    }
+
+    /**
+     * How far the running point has come, from 0 to 1, and the seconds it has run: a column's
+     * fronts move as the square root of time, so the frozen share squared is the share of the
+     * time to full freezing; with an iteration limit, the share of it done, if that is more.
+     */
+    double[] progress() {
+        RunExecution e = execution;
+        Snapshot s = e == null ? null : e.progress().latest();
+        if (s == null) {
+            return new double[] {0, 0};
+        }
+        double share = s.frozenShare() * s.frozenShare();
+        long limit = point.settings().maxIter;
+        if (limit > 0) {
+            share = Math.max(share, s.iteration / (limit + 1.0));
+        }
+        return new double[] {Math.min(1, share), (System.nanoTime() - startNanos) / 1e9};
     }
 
     /** Ends the run after its current iteration; the point counts as stopped. */
@@ -63,6 +83,7 @@ final class PointRun {
             s.fileName = folder.report().toString();
             RunRequest request = new RunRequest(s, folder.report(), folder.plot(), point.choices());
             RunExecution run = new RunExecution(request, NOWHERE, false);
+            startNanos = System.nanoTime();
             execution = run;
             if (stopRequested) {
                 run.stop();

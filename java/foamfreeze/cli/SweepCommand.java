@@ -123,7 +123,7 @@ public final class SweepCommand implements Command {
     private int local(Sweep sweep, SweepArguments a) throws IOException {
         int jobs = a.jobs > 0 ? a.jobs : Runtime.getRuntime().availableProcessors();
         long start = System.nanoTime();
-        SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size()));
+        SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size(), jobs));
         stopper = pool::stop;
         if (stopRequested) {
             pool.stop();

@@ -43,7 +43,7 @@ final class SweepPool {
     /** Runs the points on the pool; returns their results in the order they finished. */
     List<PointResult> run() throws IOException {
         summary.start(List.of());
-        progress.start();
+        progress.start(() -> running.stream().map(PointRun::progress).toList());
         List<Thread> threads = new ArrayList<>();
         for (int t = 0; t < jobs; t++) {
             Thread thread = new Thread(this::work, "foamfreeze-point-" + t);

@@ -3,7 +3,9 @@ package foamfreeze.cli;
 import foamfreeze.sweep.PointResult;
 import foamfreeze.sweep.PointStatus;
 import java.io.PrintStream;
+import java.util.List;
 import java.util.Locale;
+import java.util.function.Supplier;
 
 /**
  * The progress of a sweep on stderr: points done, running and failed, and the time left, as one
@@ -14,18 +16,21 @@ final class SweepProgress {
     private final PrintStream err;
     private final boolean terminal;
     private final int total;
-    private final long startNanos = System.nanoTime();
+    private final int jobs;
     private final Thread ticker;
+    private volatile Supplier<List<double[]>> runningPoints = List::of;
     private int finished;
     private int ran;
     private int running;
     private int failed;
+    private double ranSeconds;
     private int lastLength;
 
-    SweepProgress(PrintStream err, boolean terminal, int total) {
+    SweepProgress(PrintStream err, boolean terminal, int total, int jobs) {
         this.err = err;
         this.terminal = terminal;
         this.total = total;
+        this.jobs = Math.max(1, jobs);
         long period = terminal ? 500 : 5000;
         ticker = new Thread(() -> {
             try {
@@ -40,7 +45,9 @@ final class SweepProgress {
         ticker.setDaemon(true);
     }
 
-    void start() {
+    /** Starts the ticker; {@code running} gives [share done, seconds] of each running point. */
+    void start(Supplier<List<double[]>> running) {
+        runningPoints = running;
         ticker.start();
     }
 
@@ -54,6 +61,7 @@ final class SweepProgress {
         if (run) {
             running--;
             ran++;
+            ranSeconds += r.wallSeconds();
         }
         if (r.status() != PointStatus.DONE) {
             failed++;
@@ -76,18 +84,44 @@ final class SweepProgress {
     }
 
     synchronized String line() {
-        double seconds = (System.nanoTime() - startNanos) / 1e9;
         int left = total - finished;
         String eta;
         if (left == 0) {
             eta = "none left";
-        } else if (ran == 0) {
-            eta = "time left not known yet";
         } else {
-            eta = "about " + duration(seconds / ran * left) + " left";
+            double seconds = secondsLeft(left);
+            eta = Double.isNaN(seconds) ? "time left not known yet" : "about " + duration(seconds) + " left";
         }
         return String.format(Locale.ROOT, "sweep: %d of %d points done, %d running, %d failed, %s", finished, total,
                 running, failed, eta);
+    }
+
+    /**
+     * The work left over the threads: each running point's rest from its own pace, and for
+     * each point not started the mean time of those that ran; never less than the longest rest,
+     * which no number of threads shortens. NaN while nothing tells the pace yet.
+     */
+    private double secondsLeft(int left) {
+        double mean = ran > 0 ? ranSeconds / ran : Double.NaN;
+        List<double[]> now = runningPoints.get();
+        double work = 0;
+        double longest = 0;
+        for (double[] p : now) {
+            double rest = p[0] > 0.02 ? p[1] * (1 / p[0] - 1) : Math.max(0, mean - p[1]);
+            if (Double.isNaN(rest)) {
+                return Double.NaN;
+            }
+            work += rest;
+            longest = Math.max(longest, rest);
+        }
+        int waiting = left - now.size();
+        if (waiting > 0) {
+            if (Double.isNaN(mean)) {
+                return Double.NaN;
+            }
+            work += waiting * mean;
+        }
+        return Math.max(longest, work / jobs);
     }
 
     private synchronized void show() {
