@@ -1,5 +1,6 @@
 package foamfreeze.cli;
 
+import foamfreeze.plot.PlotWarmUp;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.sweep.PointFolder;
 import foamfreeze.sweep.PointResult;
@@ -123,6 +124,7 @@ public final class SweepCommand implements Command {
     private int local(Sweep sweep, SweepArguments a) throws IOException {
         int jobs = a.jobs > 0 ? a.jobs : Runtime.getRuntime().availableProcessors();
         long start = System.nanoTime();
+        PlotWarmUp.start();
         SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size(), jobs));
         stopper = pool::stop;
         if (stopRequested) {
@@ -164,6 +166,7 @@ public final class SweepCommand implements Command {
         PointResult r = run.previous();
         boolean earlier = r != null;
         if (!earlier) {
+            PlotWarmUp.start();
             r = run.run();
         }
         out.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%s%n", r.describe(), r.status().text(), r.message(),
