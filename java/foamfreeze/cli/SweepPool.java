@@ -121,7 +121,8 @@ final class SweepPool {
         try {
             summary.append(r);
         } catch (IOException e) {
-            // The complete table is written again at the end; the point's own folder has its result.
+            // The point's folder has its result, and the table is written whole at the end.
+            progress.note("cannot add point " + r.index() + " to " + summary.path() + " yet: " + e.getMessage());
         }
         progress.finished(r, ran);
     }

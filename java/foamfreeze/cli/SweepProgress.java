@@ -65,12 +65,17 @@ final class SweepProgress {
         }
         if (r.status() != PointStatus.DONE) {
             failed++;
-            clearLine();
-            err.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%n", r.describe(), r.status().text(), r.message());
+            note(r.describe() + ": " + r.status().text() + ": " + r.message());
         }
         if (terminal) {
             show();
         }
+    }
+
+    /** A line of its own, between the progress lines. */
+    synchronized void note(String text) {
+        clearLine();
+        err.println("foamfreeze: " + text);
     }
 
     synchronized void finish() {
