@@ -154,6 +154,17 @@ class GuiTest {
             assertEquals(SettingsForm.INVALID, f.field("timeInterv").getBackground());
             assertTrue(f.hintText().contains("\"soon\" is not a number"), f.hintText());
             assertFalse(w.start.isEnabled());
+
+            // "auto" is a value: the run gets the step the estimate chose for this grid.
+            f.field("timeInterv").setText("auto");
+            assertEquals(java.util.List.of(), f.marked());
+            assertTrue(w.start.isEnabled());
+            FoamSettings chosen = f.settings();
+            assertTrue(chosen.autoKeys().isEmpty() && chosen.timeInterv > 0 && chosen.timeInterv < 1.5, chosen.text("timeInterv"));
+            f.field("foamHeight").setText("0.1");
+            f.field("numSpace").setText("20");
+            assertEquals(SettingsForm.INVALID, f.field("timeInterv").getBackground());
+            assertTrue(f.hintText().contains("\"timeInterv\" = auto: no time step is stable with numSpace = 20"), f.hintText());
             return null;
         });
     }
