@@ -18,8 +18,8 @@ import org.junit.jupiter.api.io.TempDir;
 
 /**
  * A sweep submitted to a real one-node Slurm as a job array with a collect job, against the same
- * sweep run locally: the same folders, reports and plots byte for byte, the same summary but for
- * the wall times. Skips where Slurm cannot run (not root).
+ * sweep run locally: the same folders, reports, tables and plots byte for byte, the same records
+ * and summary but for the times and the folder's name. Skips where Slurm cannot run (not root).
  */
 class SlurmSweepTest {
     /** The environment the sanitizer build gives the test's JVM is not for the daemons. */
@@ -81,12 +81,19 @@ class SlurmSweepTest {
                 byte[] y = Files.readAllBytes(b.resolve(name).resolve(f));
                 if (f.equals("result.properties")) {
                     assertEquals(withoutWallTime(new String(x)), withoutWallTime(new String(y)), name + "/" + f);
+                } else if (f.endsWith(".run.properties")) {
+                    // The run's record says when it ran, for how long, and where its folder is.
+                    assertEquals(record(new String(x), a), record(new String(y), b), name + "/" + f);
                 } else {
                     assertArrayEquals(x, y, name + "/" + f + " differs");
                 }
             }
         }
         assertEquals(withoutLastColumn(a.resolve("summary.csv")), withoutLastColumn(b.resolve("summary.csv")));
+    }
+
+    private static String record(String text, Path sweep) {
+        return text.replace(sweep.toString(), "DIR").replaceAll("(?m)^# (started|wall time): .*$", "");
     }
 
     private static String withoutWallTime(String result) {

@@ -83,8 +83,12 @@ class SweepCommandTest {
             SettingsFile.load(back, point.resolve("settings.properties"));
             assertEquals(List.of("0.02", "0.03", "0.02", "-0.02").get(i), back.text("foamHeight"));
             assertEquals("report.txt", back.fileName);
-            assertEquals(i < 3, Files.exists(point.resolve("report.txt")), point.toString());
-            assertEquals(i < 3, Files.exists(point.resolve("report.png")), point.toString());
+            // Every file a run writes, through the run command's own code; nothing for a refused point.
+            try (var files = Files.list(point)) {
+                assertEquals(i < 3 ? List.of("report.fronts.csv", "report.png", "report.profiles.csv", "report.run.properties",
+                        "report.txt", "result.properties", "settings.properties") : List.of("result.properties", "settings.properties"),
+                        files.map(f -> f.getFileName().toString()).sorted().toList(), point.toString());
+            }
         }
         assertFalse(Files.exists(out.resolve("summary.png")), "a plot only for a sweep of one setting");
 

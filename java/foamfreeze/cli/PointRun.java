@@ -1,6 +1,8 @@
 package foamfreeze.cli;
 
 import foamfreeze.engine.Snapshot;
+import foamfreeze.results.RunFiles;
+import foamfreeze.results.RunRecord;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.sweep.PointFolder;
 import foamfreeze.sweep.PointResult;
@@ -27,13 +29,19 @@ final class PointRun {
 
     private final PreparedPoint point;
     private final PointFolder folder;
+    private final String commandLine;
     private volatile RunExecution execution;
     private volatile boolean stopRequested;
     private volatile long startNanos;
 
-    PointRun(PreparedPoint point, PointFolder folder) {
+    /** Point {@code index} of the sweep in {@code file}, in its folder under {@code out}. */
+    PointRun(PreparedPoint point, Path file, Path out, int size) {
+        int index = point.point().index();
         this.point = point;
-        this.folder = folder;
+        this.folder = PointFolder.of(out, index, size);
+        // The command that runs this point alone, the same wherever the point runs.
+        this.commandLine = RunRecord.commandLine("sweep", new String[] {file.toString(), "--point",
+            String.valueOf(index), "--out", out.toString()});
     }
 
     /** The finished result the folder already holds for these settings, or null. */
@@ -81,7 +89,7 @@ final class PointRun {
         } else {
             FoamSettings s = point.settings().copy();
             s.fileName = folder.report().toString();
-            RunRequest request = new RunRequest(s, folder.report(), folder.plot(), point.choices());
+            RunRequest request = new RunRequest(s, RunFiles.of(folder.report(), null), commandLine, point.choices());
             RunExecution run = new RunExecution(request, NOWHERE, false);
             startNanos = System.nanoTime();
             execution = run;

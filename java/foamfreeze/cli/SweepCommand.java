@@ -2,7 +2,6 @@ package foamfreeze.cli;
 
 import foamfreeze.plot.PlotWarmUp;
 import foamfreeze.settings.SettingsException;
-import foamfreeze.sweep.PointFolder;
 import foamfreeze.sweep.PointResult;
 import foamfreeze.sweep.PointStatus;
 import foamfreeze.sweep.PreparedPoint;
@@ -158,7 +157,7 @@ public final class SweepCommand implements Command {
                     + (sweep.size() - 1));
         }
         createFolder(a.out);
-        PointRun run = new PointRun(PreparedPoint.of(sweep.point(a.point)), PointFolder.of(a.out, a.point, sweep.size()));
+        PointRun run = new PointRun(PreparedPoint.of(sweep.point(a.point)), sweep.file(), a.out, sweep.size());
         stopper = run::stop;
         if (stopRequested) {
             run.stop();

@@ -1,6 +1,5 @@
 package foamfreeze.cli;
 
-import foamfreeze.sweep.PointFolder;
 import foamfreeze.sweep.PointResult;
 import foamfreeze.sweep.PointStatus;
 import foamfreeze.sweep.PreparedPoint;
@@ -88,7 +87,7 @@ final class SweepPool {
         boolean ran = false;
         try {
             PreparedPoint prepared = PreparedPoint.of(point);
-            PointRun run = new PointRun(prepared, PointFolder.of(out, index, sweep.size()));
+            PointRun run = new PointRun(prepared, sweep.file(), out, sweep.size());
             result = run.previous();
             if (result == null) {
                 ran = true;

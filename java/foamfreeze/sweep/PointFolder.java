@@ -3,14 +3,13 @@ package foamfreeze.sweep;
 import java.nio.file.Path;
 
 /**
- * The folder of one point, {@code DIR/point-0007/}: its settings, its report and plots (named as
- * the run command names them), and its result, written last, so a folder with a result holds a
- * finished point.
+ * The folder of one point, {@code DIR/point-0007/}: its settings, its report (and beside it
+ * whatever a run writes, named after it), and its result, written last, so a folder with a
+ * result holds a finished point.
  */
 public record PointFolder(Path dir) {
     public static final String SETTINGS = "settings.properties";
     public static final String REPORT = "report.txt";
-    public static final String PLOT = "report.png";
     public static final String RESULT = "result.properties";
 
     /** The folder of point {@code index} of a sweep of {@code size} points under {@code out}. */
@@ -25,10 +24,6 @@ public record PointFolder(Path dir) {
 
     public Path report() {
         return dir.resolve(REPORT);
-    }
-
-    public Path plot() {
-        return dir.resolve(PLOT);
     }
 
     public Path result() {
