@@ -123,7 +123,9 @@ public final class SweepCommand implements Command {
     private int local(Sweep sweep, SweepArguments a) throws IOException {
         int jobs = a.jobs > 0 ? a.jobs : Runtime.getRuntime().availableProcessors();
         long start = System.nanoTime();
-        PlotWarmUp.start();
+        if (Math.min(jobs, sweep.size()) > 1) {
+            PlotWarmUp.start(); // many threads plotting at once, each in the interpreter, cost more than the runs
+        }
         SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size(), jobs));
         stopper = pool::stop;
         if (stopRequested) {
@@ -132,23 +134,10 @@ public final class SweepCommand implements Command {
         List<PointResult> results = pool.run();
         SweepSummary.write(a.out, sweep, results);
         double wall = (System.nanoTime() - start) / 1e9;
-        int[] count = new int[PointStatus.values().length];
-        for (PointResult r : results) {
-            count[r.status().ordinal()]++;
-        }
-        StringBuilder how = new StringBuilder();
-        for (PointStatus s : PointStatus.values()) {
-            if (count[s.ordinal()] > 0 || s == PointStatus.DONE) {
-                how.append(how.length() == 0 ? "" : ", ").append(count[s.ordinal()]).append(' ').append(s.text());
-            }
-        }
-        int notStarted = sweep.size() - results.size();
-        out.printf(Locale.ROOT, "foamfreeze: sweep of %d points on %d threads: %s%s%s, %.2f s%n", sweep.size(),
-                Math.min(jobs, sweep.size()), how, pool.skipped() > 0 ? " (" + pool.skipped() + " from an earlier sweep)" : "",
-                notStarted > 0 ? ", " + notStarted + " not started" : "", wall);
+        boolean allDone = SweepTotals.print(out, sweep.size(), Math.min(jobs, sweep.size()), results, pool.skipped(), wall);
         out.println("  summary:        " + a.out.resolve(SummaryFile.NAME));
         out.flush();
-        return count[PointStatus.DONE.ordinal()] == sweep.size() ? ExitStatus.OK : ExitStatus.FAILED;
+        return allDone ? ExitStatus.OK : ExitStatus.FAILED;
     }
 
     private int point(Sweep sweep, SweepArguments a) throws IOException {
@@ -165,7 +154,6 @@ public final class SweepCommand implements Command {
         PointResult r = run.previous();
         boolean earlier = r != null;
         if (!earlier) {
-            PlotWarmUp.start();
             r = run.run();
         }
         out.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%s%n", r.describe(), r.status().text(), r.message(),
