@@ -6,6 +6,7 @@ import foamfreeze.plot.PlotOptions;
 import foamfreeze.plot.ProfileCharts;
 import foamfreeze.results.RunRecord;
 import foamfreeze.results.RunResults;
+import foamfreeze.settings.StabilityAdvice;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.time.Instant;
@@ -34,6 +35,7 @@ final class RunExecution {
         this.err = err;
         line = new ProgressLine(err, terminal);
         simulation = new Simulation(request.settings(), line, new Simulation.NoDisplay());
+        simulation.onWetLimit(text -> line.note("foamfreeze: warning: " + text));
         line.watch(simulation::snapshot);
         RunResults.prepare(simulation, request.files());
     }
@@ -60,7 +62,7 @@ final class RunExecution {
             failure = "the run was refused: " + e.getMessage();
             status = ExitStatus.INVALID;
         } catch (ArithmeticException e) {
-            failure = "the run failed: " + e.getMessage();
+            failure = "the run failed: " + e.getMessage() + new StabilityAdvice(request.settings()).failureAdvice();
             status = ExitStatus.FAILED;
         } catch (IOException | RuntimeException e) {
             failure = "the run failed: " + e;
