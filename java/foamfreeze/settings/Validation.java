@@ -57,7 +57,7 @@ public final class Validation {
             case NAME:
                 return v != null && !((String) v).isEmpty() ? null : name + " is empty; it must name the report file";
             case CHOICE:
-                return s.choices().contains(v) ? null : name + " is \"" + v + "\"; it must be " + s.allowed();
+                return v != null && s.choices().contains(v) ? null : name + " is \"" + v + "\"; it must be " + s.allowed();
             default:
                 break;
         }
