@@ -118,11 +118,13 @@ int engine_report_close(engine_report* report);
 // The full-precision tables beside the report, as an observer: every node's profiles and the
 // fronts at the start, at every refresh and at the end (an instant the end repeats is written
 // once, with the fronts the end found). A null path leaves its table out; with both null the
-// observer opens nothing. Time is iterations x timeInterv, the step in seconds as entered.
+// observer opens nothing. Time is iterations x timeInterv, the step in seconds as entered. With
+// poolColumn the fronts table ends each row with the pool's depth the scheme reports.
 typedef struct engine_tables {
     const char* profilesPath;
     const char* frontsPath;
     double timeInterv;
+    int poolColumn; // 1: the fronts table has a pool_depth_m column, from the scheme's figures
     // Filled by the observer:
     FILE* profiles;
     FILE* fronts;
@@ -131,7 +133,8 @@ typedef struct engine_tables {
     double heightStep; // node spacing, m
     int pending;       // 1 while the latest fronts row waits for a possible repeat at the end
     int pendingIter;
-    double pendingRow[5]; // upper and lower front depth, frozen share, total liquid, warmest
+    double pendingRow[6]; // upper and lower front depth, frozen share, total liquid, warmest, pool
+    double pool;          // the pool's depth in the latest figures, m
 } engine_tables;
 
 engine_observer engine_tables_observer(engine_tables* tables);

@@ -175,6 +175,7 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
         if (implicit) {
             implicit_describe(&options, call.note, sizeof call.note);
             call.report.note = call.note;
+            call.tables.poolColumn = 1;
         }
         // The files come last, since no refused run may create one; the tables go before the
         // report because a run refused after they were opened removes them again.

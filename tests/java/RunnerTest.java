@@ -168,6 +168,9 @@ class RunnerTest {
         assertTrue(pool.find(), r.out);
         double depth = Double.parseDouble(pool.group(1));
         assertTrue(depth > 8 && depth < 10.1, "the pool holds most of the 10.1 mm of liquid: " + depth);
+        double[] pools = foamfreeze.results.CsvTable.read(dir.resolve("wet.fronts.csv")).column("pool_depth_m");
+        assertEquals(0, pools[0]);
+        assertEquals(depth, 1000 * pools[pools.length - 1], 0.005, "the fronts table ends with the summary's pool");
         assertTrue(r.out.contains("  scheme:         implicit, relTol 1e-6, bottom pool, "), r.out);
         assertTrue(r.out.contains("  over-wet layer: at most 1.00 mm deep"), r.out);
     }
