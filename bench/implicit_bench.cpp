@@ -1,6 +1,6 @@
-// Whole runs of the two schemes, one after the other on one core: the default column frozen
-// through by each, with the error of its fronts against a fine reference, and wet columns
-// frozen by the implicit scheme. Prints one line per run.
+// Whole runs of the two schemes through the run engine, one after the other on one core: the
+// default column frozen through by each, with the error of its fronts against a fine reference,
+// and wet columns frozen by the implicit scheme. Prints one line per run.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -15,15 +15,21 @@ namespace {
 
 const int hour = 3600;
 
-// The default settings of the application (examples/default.properties).
-bench_settings default_column(int numSpace, double timeInterv)
+void set(settings_values* v, const char* key, double value)
 {
-    bench_settings s;
-    s.numSpace = numSpace;
-    s.timeInterv = timeInterv;
-    s.thermCond = 0.6;
-    s.cp = 4180;
-    s.phi[3] = 1e-9;
+    const int k = settings_find(key);
+    if (setting_is_whole(k)) v->whole[k] = (long long)value;
+    else v->real[k] = value;
+}
+
+// The default settings of the application (examples/default.properties), run until frozen.
+settings_values default_column(int numSpace, double timeInterv)
+{
+    settings_values s = bench_settings(numSpace, 0);
+    set(&s, "timeInterv", timeInterv);
+    set(&s, "thermCond", 0.6);
+    set(&s, "cp", 4180);
+    set(&s, "phiD", 1e-9);
     return s;
 }
 
@@ -63,72 +69,74 @@ struct outcome {
     double maxLiquid;
 };
 
-bool frozen(const parameter* r, int level)
+// An observer that samples the fronts at every full hour. The record the engine built lives
+// until the run ends, so the pointer start hands over is good for every later iteration.
+struct sampler {
+    const parameter* record;
+    int perHour;
+    int iter;
+    outcome* out;
+};
+
+engine_status sample_start(void* c, const parameter* record, char*, size_t)
 {
-    return array_max(r->T[level], r->numSpace) < r->tFreeze;
+    ((sampler*)c)->record = record;
+    return ENGINE_DONE;
+}
+void sample_hold(void* c)
+{
+    sampler* s = (sampler*)c;
+    s->iter++;
+    if (s->iter % s->perHour == 0)
+        s->out->hourly.push_back(locate(s->record, s->record->T[level_new(s->iter)]));
+}
+void sample_figures(void* c, const engine_figures* figures)
+{
+    sampler* s = (sampler*)c;
+    s->out->pool = figures->pool;
+    s->out->steps = figures->solverSteps;
+}
+void sample_end(void* c, const parameter* record, int iter)
+{
+    double largest = 0;
+    for (int i = 0; i <= record->numSpace; i++)
+        largest = fmax(largest, record->n[i] * record->alpha[level_new(iter)][i]);
+    ((sampler*)c)->out->maxLiquid = largest;
 }
 
-outcome run_explicit(const bench_settings& s)
+// One whole run through the engine, from its intake to the frozen column.
+outcome run(const settings_values& s, const engine_stepper* stepper, const void* options)
 {
-    parameter r;
-    bench_record(&r, s);
     outcome o = {};
+    const double interval = s.real[settings_find("timeInterv")];
+    sampler sample = {NULL, (int)lround(hour / interval), 0, &o};
+    engine_observer observer = {};
+    observer.context = &sample;
+    observer.start = sample_start;
+    observer.hold = sample_hold;
+    observer.figures = sample_figures;
+    observer.end = sample_end;
+    const engine_job job = {&s, stepper, options, &observer, 1};
+    engine_result result;
     const auto start = std::chrono::steady_clock::now();
-    const int perHour = (int)lround(hour / s.timeInterv);
-    int iter = 0;
-    while (!frozen(&r, iter % 2)) {
-        iter++;
-        calc_eta(&r, iter);
-        calc_cp(&r, iter);
-        det_freezing_front(&r, iter);
-        calc_Q(&r, iter);
-        diff_temp(&r, iter);
-        diff_alpha(&r, iter);
-        if (iter % perHour == 0) o.hourly.push_back(locate(&r, r.T[iter % 2]));
-    }
+    if (engine_run(&job, &result) != ENGINE_DONE) fprintf(stderr, "%s\n", result.message);
     o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    o.frozenAt = iter * s.timeInterv;
-    o.steps = iter;
-    free_profiles(&r);
+    o.frozenAt = result.iter * interval;
+    if (stepper == &engine_explicit) o.steps = result.iter;
     return o;
 }
 
-outcome run_implicit(const bench_settings& s, int bottom, double relTol)
+outcome run_explicit(const settings_values& s)
 {
-    parameter r;
-    bench_record(&r, s);
+    return run(s, &engine_explicit, NULL);
+}
+
+outcome run_implicit(const settings_values& s, int bottom, double relTol)
+{
     implicit_options options = implicit_default_options();
     options.bottom = bottom;
     options.relTol = relTol;
-    outcome o = {};
-    char message[512];
-    const auto start = std::chrono::steady_clock::now();
-    implicit_state* state = implicit_start(&r, &options, message, sizeof message);
-    if (state == NULL) {
-        fprintf(stderr, "%s\n", message);
-        free_profiles(&r);
-        return o;
-    }
-    const int perHour = (int)lround(hour / s.timeInterv);
-    int iter = 0;
-    while (!frozen(&r, iter % 2)) {
-        iter++;
-        if (!implicit_step(state, &r, iter, message, sizeof message)) {
-            fprintf(stderr, "%s\n", message);
-            break;
-        }
-        if (iter % perHour == 0) o.hourly.push_back(locate(&r, r.T[iter % 2]));
-    }
-    o.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    o.frozenAt = iter * s.timeInterv;
-    implicit_totals t;
-    implicit_totals_get(state, &t);
-    o.steps = t.steps;
-    o.pool = t.pool * r.lengthScale;
-    o.maxLiquid = t.maxLiquid;
-    implicit_finish(state);
-    free_profiles(&r);
-    return o;
+    return run(s, &engine_implicit, &options);
 }
 
 // Largest distance, in millimetres, of a run's hourly fronts from the reference's.
@@ -189,8 +197,8 @@ int main()
     printf("\nwet columns, 10 cm, 1 mm cells (100 intervals), implicit, timeInterv 10 s:\n");
     for (double fraction : {0.10, 0.20}) {
         for (int bottom : {IMPLICIT_BOTTOM_POOL, IMPLICIT_BOTTOM_CLOSED}) {
-            bench_settings s = default_column(100, 10);
-            s.phi[3] = fraction / s.bubble[3];
+            settings_values s = default_column(100, 10);
+            set(&s, "phiD", fraction / 1e6); // 1e6 Plateau borders per m^2
             const outcome run = run_implicit(s, bottom, 1e-6);
             printf("%2.0f %% liquid, %-6s bottom  wall %6.3f s  frozen at %6.0f s  steps %6ld  "
                    "pool %5.2f mm  largest liquid fraction now %.3f\n",

@@ -27,6 +27,12 @@ typedef enum engine_status {
 // 1 for the statuses of a run that never started: nothing was written anywhere.
 int engine_refused(engine_status status);
 
+// What a scheme knows of a run beyond the record, for progress lines, summaries and data files.
+typedef struct engine_figures {
+    double pool;      // depth of the liquid that ran into the pool below the column, m
+    long solverSteps; // internal steps of an adaptive scheme so far
+} engine_figures;
+
 // A scheme that advances the record by one iteration. step() advances from simulated time
 // (iter - 1) dt to iter dt: it writes level_new(iter) of alpha and T and fills eta, capacity, Q
 // and the fronts. It returns 1, or 0 with the reason in message; the engine then ends the run
@@ -38,6 +44,8 @@ typedef struct engine_stepper {
     int (*step)(void* state, parameter* record, int iter, char* message, size_t size);
     // Releases what start made; called once for every successful start.
     void (*finish)(void* state);
+    // Its figures of the run so far; null for a scheme that has none beyond the record.
+    void (*figures)(const void* state, const parameter* record, engine_figures* figures);
 } engine_stepper;
 
 // The described explicit scheme: the six kernels in their order.
@@ -66,6 +74,8 @@ typedef struct engine_observer {
     void (*end)(void* context, const parameter* record, int iter);
     // After end, when a step failed.
     void (*failure)(void* context, const parameter* record, int iter, const char* message);
+    // Right before each refresh, when the stepper has figures: the scheme's figures.
+    void (*figures)(void* context, const engine_figures* figures);
 } engine_observer;
 
 // What engine_run was asked to do.
@@ -98,6 +108,7 @@ void describe_unsound_step(const parameter* record, int iter, const char* scheme
 typedef struct engine_report {
     const char* path;
     FILE* file;
+    const char* note; // a comment line written right after the header; null for none
 } engine_report;
 
 engine_observer engine_report_observer(engine_report* report);
@@ -107,11 +118,13 @@ int engine_report_close(engine_report* report);
 // The full-precision tables beside the report, as an observer: every node's profiles and the
 // fronts at the start, at every refresh and at the end (an instant the end repeats is written
 // once, with the fronts the end found). A null path leaves its table out; with both null the
-// observer opens nothing. Time is iterations x timeInterv, the step in seconds as entered.
+// observer opens nothing. Time is iterations x timeInterv, the step in seconds as entered. With
+// poolColumn the fronts table ends each row with the pool's depth the scheme reports.
 typedef struct engine_tables {
     const char* profilesPath;
     const char* frontsPath;
     double timeInterv;
+    int poolColumn; // 1: the fronts table has a pool_depth_m column, from the scheme's figures
     // Filled by the observer:
     FILE* profiles;
     FILE* fronts;
@@ -120,7 +133,8 @@ typedef struct engine_tables {
     double heightStep; // node spacing, m
     int pending;       // 1 while the latest fronts row waits for a possible repeat at the end
     int pendingIter;
-    double pendingRow[5]; // upper and lower front depth, frozen share, total liquid, warmest
+    double pendingRow[6]; // upper and lower front depth, frozen share, total liquid, warmest, pool
+    double pool;          // the pool's depth in the latest figures, m
 } engine_tables;
 
 engine_observer engine_tables_observer(engine_tables* tables);

@@ -18,4 +18,4 @@ int explicit_step(void*, parameter* record, int iter, char*, size_t)
 
 } // namespace
 
-extern "C" const engine_stepper engine_explicit = {"explicit", NULL, explicit_step, NULL};
+extern "C" const engine_stepper engine_explicit = {"explicit", NULL, explicit_step, NULL, NULL};

@@ -21,7 +21,9 @@ engine_status report_start(void* context, const parameter*, char* message, size_
 
 void report_begin(void* context, const parameter* record)
 {
-    file_print_parameters(((engine_report*)context)->file, *record);
+    engine_report* report = (engine_report*)context;
+    file_print_parameters(report->file, *record);
+    if (report->note != NULL) fprintf(report->file, "#%s\n", report->note);
 }
 
 void report_snapshot(void* context, const parameter* record, int iter)

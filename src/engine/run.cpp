@@ -30,8 +30,15 @@ void hold(const observers& o)
         if (o.list[k].hold) o.list[k].hold(o.list[k].context);
 }
 
-int refresh(const observers& o, const parameter* record, int iter)
+int refresh(const observers& o, const engine_stepper* stepper, const void* state,
+            const parameter* record, int iter)
 {
+    if (stepper->figures) {
+        engine_figures figures = {};
+        stepper->figures(state, record, &figures);
+        for (int k = 0; k < o.count; k++)
+            if (o.list[k].figures) o.list[k].figures(o.list[k].context, &figures);
+    }
     for (int k = 0; k < o.count; k++)
         if (o.list[k].refresh && !o.list[k].refresh(o.list[k].context, record, iter)) return 0;
     return 1;
@@ -93,7 +100,7 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
             status = ENGINE_FAILED;
             break;
         }
-        if (iter % p->plotFreq == 1 && iter != 1 && !refresh(o, p, iter)) {
+        if (iter % p->plotFreq == 1 && iter != 1 && !refresh(o, stepper, state, p, iter)) {
             result->iter = iter;
             return ENGINE_ABORTED;
         }
@@ -103,7 +110,7 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
     result->iter = iter;
 
     det_freezing_front(p, iter);
-    if (!refresh(o, p, iter)) return ENGINE_ABORTED;
+    if (!refresh(o, stepper, state, p, iter)) return ENGINE_ABORTED;
     snapshot(o, p, iter);
     result->status = status;
     end(o, p, iter, result);

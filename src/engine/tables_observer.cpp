@@ -74,9 +74,11 @@ void flush_fronts(engine_tables* t, double metTime, double metDepth)
 {
     if (t->fronts == NULL || !t->pending) return;
     const double* r = t->pendingRow;
-    fprintf(t->fronts, "%.17g,%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g\n",
+    fprintf(t->fronts, "%.17g,%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g",
             instant_time(t, t->pendingIter), t->pendingIter, r[0], r[1], r[2], r[3], r[4], metTime,
             metDepth);
+    if (t->poolColumn) fprintf(t->fronts, ",%.17g", r[5]);
+    fputc('\n', t->fronts);
     t->pending = 0;
 }
 
@@ -104,6 +106,7 @@ void hold_fronts(engine_tables* t, const parameter* p, int iter)
     r[2] = share;
     r[3] = liquid * p->dz * p->lengthScale;
     r[4] = warmest * p->tScale;
+    r[5] = t->pool;
     t->pending = 1;
     t->pendingIter = iter;
 }
@@ -130,7 +133,7 @@ void tables_begin(void* context, const parameter* p)
     if (t->fronts != NULL)
         fprintf(t->fronts,
                 "time_s,iteration,upper_front_depth_m,lower_front_depth_m,frozen_share,"
-                "total_liquid_m,warmest_K,fronts_met_time_s,fronts_met_depth_m\n"
+                "total_liquid_m,warmest_K,fronts_met_time_s,fronts_met_depth_m%s\n"
                 "# foamfreeze fronts: the freezing fronts at the start, at every display refresh "
                 "and at the end\n"
                 "# upper_front_depth_m: first unfrozen node below the frozen top layer; "
@@ -139,9 +142,18 @@ void tables_begin(void* context, const parameter* p)
                 "# frozen_share: share of the height in the two frozen layers; total_liquid_m: "
                 "liquid volume per unit cross-section (m^3/m^2); warmest_K: highest temperature\n"
                 "# fronts_met_time_s, fronts_met_depth_m: when the column froze completely and "
-                "the depth of its last node to freeze, in the last row; nan otherwise\n");
+                "the depth of its last node to freeze, in the last row; nan otherwise\n%s",
+                t->poolColumn ? ",pool_depth_m" : "",
+                t->poolColumn ? "# pool_depth_m: depth of the liquid that ran into the pool below "
+                                "the column (m^3/m^2)\n"
+                              : "");
     write_profiles(t, p, 0);
     hold_fronts(t, p, 0);
+}
+
+void tables_figures(void* context, const engine_figures* figures)
+{
+    ((engine_tables*)context)->pool = figures->pool;
 }
 
 int tables_refresh(void* context, const parameter* p, int iter)
@@ -187,7 +199,9 @@ extern "C" engine_observer engine_tables_observer(engine_tables* tables)
     tables->profiles = NULL;
     tables->fronts = NULL;
     tables->began = 0;
+    tables->pool = 0;
     if (tables->profilesPath == NULL && tables->frontsPath == NULL) return o;
+    o.figures = tables_figures;
     o.start = tables_start;
     o.begin = tables_begin;
     o.refresh = tables_refresh;

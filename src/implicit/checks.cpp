@@ -69,24 +69,26 @@ extern "C" int implicit_check(const parameter* record, const implicit_options* o
     for (int i = 0; i <= N; i++) {
         if (!positive(record->n[i]))
             return refuse(message, size,
-                          "the Plateau-border count is %g at node %d; it must be positive at "
-                          "every node (\"bubbleA\" to \"bubbleE\")",
-                          record->n[i], i);
+                          "the Plateau-border count from \"bubbleA\"..\"bubbleE\" is %g 1/m^2 "
+                          "at node %d; the implicit scheme needs it positive at every node",
+                          record->n[i] / (record->lengthScale * record->lengthScale), i);
         const double a = record->alpha[0][i];
         if (!isfinite(a) || a < 0)
             return refuse(message, size,
-                          "the Plateau-border area is %g at node %d; it must be a non-negative "
-                          "number at every node (\"phiA\" to \"phiE\")",
-                          a, i);
+                          "the Plateau-border area from \"phiA\"..\"phiE\" is %g m^2 at node "
+                          "%d; it must be a non-negative number at every node",
+                          a * record->lengthScale * record->lengthScale, i);
         if (!positive(record->T[0][i]))
             return refuse(message, size,
-                          "the temperature is %g at node %d; the temperatures must be positive",
-                          record->T[0][i], i);
+                          "the initial temperature is %g K at node %d; \"tempInitial\", "
+                          "\"tempTop\" and \"tempBottom\" must be positive for the implicit "
+                          "scheme",
+                          record->T[0][i] * record->tScale, i);
         liquid += record->n[i] * a;
     }
     if (!(liquid > 0))
         return refuse(message, size,
-                      "the column holds no liquid: \"phiA\" to \"phiE\" give a zero area at "
+                      "the column holds no liquid: \"phiA\"..\"phiE\" give a zero area at "
                       "every node");
     return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 
+#include "../engine/engine.h"
 #include "../parameters/parameters.h"
 
 #ifdef __cplusplus
@@ -26,6 +27,13 @@ typedef struct implicit_options {
 
 // relTol 1e-6, absTol 1e-9, closed bottom, wetLimit 0.36.
 implicit_options implicit_default_options(void);
+// The options the scheme settings choose (absTol at its default).
+implicit_options implicit_options_from(const scheme_values* values);
+// The report's comment line for a run with these options: the scheme and its tolerances.
+void implicit_describe(const implicit_options* options, char* text, size_t size);
+
+// The scheme as a stepper of the run engine; its options are an implicit_options.
+extern const engine_stepper engine_implicit;
 
 typedef struct implicit_state implicit_state;
 

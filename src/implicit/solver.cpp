@@ -232,10 +232,10 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     if (flag < 0) {
         char* name = CVodeGetReturnFlagName(flag);
         say(message, size,
-            "the implicit solver gave up at %.6g s of simulated time (%s%s%s); try a smaller "
-            "\"timeInterv\", a looser \"relTol\" or a finer \"numSpace\"",
-            reached * record->timeScale, name ? name : "?", state->solverMessage[0] ? ": " : "",
-            state->solverMessage);
+            "iteration %d: the implicit solver gave up at %.6g s of simulated time (%s%s%s); "
+            "try a smaller \"timeInterv\", a looser \"relTol\" or a finer \"numSpace\"",
+            iter, reached * record->timeScale, name ? name : "?",
+            state->solverMessage[0] ? ": " : "", state->solverMessage);
         free(name);
         return 0;
     }

@@ -56,6 +56,8 @@ typedef enum setting_rule {
     SETTING_NONZERO,  // a finite number other than zero
     SETTING_COUNT,    // a whole number of at least 1
     SETTING_LIMIT,    // a whole number that fits the 32-bit counter (0: no limit)
+    SETTING_CHOICE,   // one of the words the row lists
+    SETTING_FRACTION, // a number above 0 and below 1
 } setting_rule;
 
 // How the entered value becomes the record's.
@@ -125,6 +127,51 @@ typedef struct settings_values {
 int setting_check(int index, const settings_values* values, char* message, size_t size);
 // 1 when the largest of the four temperatures, the temperature scale, is positive.
 int settings_check_temperatures(const settings_values* values, char* message, size_t size);
+
+// Settings of the scheme, which a settings object may hold beyond the table above. Each field
+// is looked up only when present (a caller that knows nothing of schemes runs the explicit
+// scheme on exactly the fields above), and the implicit scheme's own only when it runs.
+typedef struct scheme_setting {
+    const char* key;
+    const char* signature; // "D", or "Ljava/lang/String;" for a choice
+    const char* unit;
+    setting_rule rule;   // SETTING_CHOICE or SETTING_FRACTION
+    const char* choices; // the words of a choice, '|' between them, the default first
+    double fallback;     // the default of a real setting
+    int implicitOnly;    // read only when the scheme is implicit
+} scheme_setting;
+
+enum scheme_setting_index {
+    SCHEME_SETTING_SCHEME,
+    SCHEME_SETTING_BOTTOM,
+    SCHEME_SETTING_REL_TOL,
+    SCHEME_SETTING_WET_LIMIT,
+    SCHEME_SETTINGS_COUNT
+};
+
+// The words of "scheme" and "bottom", in the order of their rows' choices.
+enum scheme_choice { SCHEME_EXPLICIT, SCHEME_IMPLICIT };
+enum bottom_choice { BOTTOM_CLOSED, BOTTOM_POOL };
+
+extern const scheme_setting scheme_settings_table[SCHEME_SETTINGS_COUNT];
+
+// One value per row: the index of the word for a choice, the number otherwise.
+typedef struct scheme_values {
+    int choice[SCHEME_SETTINGS_COUNT];
+    double real[SCHEME_SETTINGS_COUNT];
+} scheme_values;
+
+// Every row at its default: the explicit scheme on a closed column.
+scheme_values scheme_settings_defaults(void);
+// The index of word among the choices of row index, or -1.
+int scheme_settings_choice(int index, const char* word);
+// The word of choice number choice of row index, copied into word; "" when there is none.
+void scheme_settings_word(int index, int choice, char* word, size_t size);
+// The words of row index as a message lists them: "explicit or implicit".
+void scheme_settings_words(int index, char* text, size_t size);
+// 1 when every value obeys its rule and they fit together (only the implicit scheme offers a
+// pool); 0 with the reason, naming the settings, written into message.
+int scheme_settings_check(const scheme_values* values, char* message, size_t size);
 
 // Builds the record from the values: scales, dimensionless settings, the initial profiles and
 // the work profiles, fronts at the ends. Whatever happens, free_profiles releases the record.

@@ -66,6 +66,8 @@ extern "C" const char* setting_rule_name(setting_rule rule)
     case SETTING_NONZERO: return "NONZERO";
     case SETTING_COUNT: return "COUNT";
     case SETTING_LIMIT: return "LIMIT";
+    case SETTING_CHOICE: return "CHOICE";
+    case SETTING_FRACTION: return "FRACTION";
     }
     return "";
 }

@@ -1,13 +1,15 @@
 // The entry point of the library: one call of CallCalc.cppCalc is one whole run.
 //
 // The call checks its arguments and the settings, reads the settings object into plain values
-// and hands the run to the engine with three observers, the Java view (display arrays, panels,
-// flags), the full-precision tables (when the settings name them) and the report file. What the
-// engine reports back becomes the Java exception.
+// (and the scheme settings it has) and hands the run to the engine with the stepper the scheme
+// names and three observers, the Java view (display arrays, panels, flags), the full-precision
+// tables (when the settings name them) and the report file. What the engine reports back
+// becomes the Java exception.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "../implicit/implicit.h"
 #include "CallCalc.h"
 #include "run.h"
 
@@ -25,32 +27,15 @@ struct call_state {
     char* profilesPath; // standard UTF-8, from the optional fields; null: no table
     char* frontsPath;
     engine_tables tables;
+    char note[512]; // the report's line on the scheme
 };
-
-// The identity of an optional String field, or null when the settings class has none; any
-// other failure stays pending and ends the call (the result is then 0).
-int find_optional_field(JNIEnv* env, jobject settings, const char* name, jfieldID* id)
-{
-    jclass cls = env->GetObjectClass(settings);
-    *id = env->GetFieldID(cls, name, "Ljava/lang/String;");
-    env->DeleteLocalRef(cls);
-    if (*id != NULL) return 1;
-    jthrowable error = env->ExceptionOccurred();
-    env->ExceptionClear();
-    jclass missing = env->FindClass("java/lang/NoSuchFieldError");
-    const int absent = missing != NULL && env->IsInstanceOf(error, missing);
-    if (missing != NULL) env->DeleteLocalRef(missing);
-    if (!absent && !env->ExceptionCheck()) env->Throw(error);
-    env->DeleteLocalRef(error);
-    return absent;
-}
 
 // Reads an optional file name of the settings: 1 with *path null when the class has no such
 // field or it is null; 0 with an exception pending when the name cannot be used.
 int read_optional_path(JNIEnv* env, jobject settings, const char* name, char** path)
 {
     jfieldID id;
-    if (!find_optional_field(env, settings, name, &id)) return 0;
+    if (!find_optional_field(env, settings, name, "Ljava/lang/String;", &id)) return 0;
     if (id == NULL) return 1;
     jstring text = (jstring)env->GetObjectField(settings, id);
     if (text == NULL) return 1;
@@ -180,14 +165,25 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     if (!check_settings(env, settings, arrays)) return;
 
     settings_values values;
+    scheme_values scheme;
     if (read_file_name(&call) && read_settings(env, settings, &values)
-        && read_table_paths(&call, &values)) {
+        && read_table_paths(&call, &values) && read_scheme_settings(env, settings, &scheme)
+        && (scheme.choice[SCHEME_SETTING_SCHEME] != SCHEME_IMPLICIT
+            || find_figures_array(env, settings, &call.view.figures))) {
+        const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
+        const implicit_options options = implicit_options_from(&scheme);
+        if (implicit) {
+            implicit_describe(&options, call.note, sizeof call.note);
+            call.report.note = call.note;
+            call.tables.poolColumn = 1;
+        }
         // The files come last, since no refused run may create one; the tables go before the
         // report because a run refused after they were opened removes them again.
         const engine_observer observers[] = {java_view_observer(&call.view),
                                              engine_tables_observer(&call.tables),
                                              engine_report_observer(&call.report)};
-        const engine_job job = {&values, &engine_explicit, NULL, observers, 3};
+        const engine_job job = {&values, implicit ? &engine_implicit : &engine_explicit,
+                                implicit ? &options : NULL, observers, 3};
         engine_result result;
         engine_run(&job, &result);
         throw_outcome(env, &result);

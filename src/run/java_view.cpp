@@ -35,6 +35,16 @@ void view_hold(void* context)
     while (!v->env->GetBooleanField(v->settings, v->threadPause)) {}
 }
 
+void view_figures(void* context, const engine_figures* figures)
+{
+    java_view* v = (java_view*)context;
+    if (v->figures == NULL) return;
+    const double shown[] = {figures->pool, (double)figures->solverSteps};
+    const jsize room = v->env->GetArrayLength(v->figures);
+    const jsize count = (jsize)(sizeof shown / sizeof shown[0]);
+    v->env->SetDoubleArrayRegion(v->figures, 0, room < count ? room : count, shown);
+}
+
 int view_refresh(void* context, const parameter* record, int iter)
 {
     java_view* v = (java_view*)context;
@@ -53,6 +63,7 @@ extern "C" engine_observer java_view_observer(java_view* view)
     o.begin = view_begin;
     o.keep_going = view_keep_going;
     o.hold = view_hold;
+    o.figures = view_figures;
     o.refresh = view_refresh;
     return o;
 }

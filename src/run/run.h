@@ -20,6 +20,17 @@ void set_parameters(parameter* record, JNIEnv* env, jobject settings);
 int read_settings(JNIEnv* env, jobject settings, settings_values* values);
 // Reads the field of row k of the settings table through its identity.
 void read_setting(JNIEnv* env, jobject settings, jfieldID id, int k, settings_values* values);
+// Reads the scheme settings the object has (the implicit scheme's own only for that scheme),
+// the rest at their defaults, and checks them; 0 with IllegalArgumentException pending.
+int read_scheme_settings(JNIEnv* env, jobject settings, scheme_values* values);
+// The object's "double[] runFigures", where an implicit run shows its figures, into *figures
+// (null when it has none or it is null); 0 with an exception pending when the look-up failed
+// for another reason than a missing field.
+int find_figures_array(JNIEnv* env, jobject settings, jdoubleArray* figures);
+// The identity of a field a settings class may lack: 1 with *id null when the class has no
+// such field; 0 with the exception pending when the look-up failed otherwise.
+int find_optional_field(JNIEnv* env, jobject settings, const char* name, const char* signature,
+                        jfieldID* id);
 
 // The ten double[] arguments of cppCalc, in argument order.
 enum display_index {
@@ -70,11 +81,13 @@ typedef struct java_view {
     jmethodID firstRepaint;
     jmethodID secondRepaint;
     display shown;
+    jdoubleArray figures; // [pool depth m, solver steps] at every refresh; null for none
 } java_view;
 
 // The view as an observer: at the start it checks the arrays against the record and acquires
 // them, then fills the start of the display; "threadStop" is its keep_going, "threadPause" its
-// hold, and a refresh ends the run when a repaint leaves an exception pending.
+// hold, the scheme's figures go to the figures array, and a refresh ends the run when a
+// repaint leaves an exception pending.
 engine_observer java_view_observer(java_view* view);
 // Hands the arrays back; allowed with an exception pending.
 void java_view_release(java_view* view);

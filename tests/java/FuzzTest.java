@@ -14,13 +14,15 @@ import java.util.List;
 import java.util.Map;
 import java.util.Random;
 import java.util.Set;
+import java.util.SplittableRandom;
 import java.util.TreeMap;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
 /**
- * Random settings, arguments and file names thrown at the native run. Every call must either end
+ * Random settings, arguments and file names thrown at the native run, under either scheme (a
+ * quarter of the cases also draw the scheme settings). Every call must either end
  * with a well-formed report or throw one of the exceptions the library documents, with a message
  * that names an argument or setting that was actually wrong; a refused call must leave the report
  * file exactly as it was. Seeded: a failure prints the seed and the case so it can be replayed
@@ -119,6 +121,7 @@ public class FuzzTest {
     void everyCallEndsWellFormedOrRefusedAsDocumented() throws Exception {
         Path report = dir.resolve("report.dat");
         Map<Outcome, Integer> tally = new TreeMap<>();
+        Map<Outcome, Integer> implicitTally = new TreeMap<>();
         for (Outcome o : Outcome.values()) {
             tally.put(o, 0);
         }
@@ -132,8 +135,17 @@ public class FuzzTest {
                 throw new AssertionError(c + "\n  -> " + e, e);
             }
             tally.merge(outcome, 1, Integer::sum);
+            if (c.values instanceof SchemeSettings x && "implicit".equals(x.scheme)) {
+                implicitTally.merge(outcome, 1, Integer::sum);
+            }
         }
-        System.out.println("fuzz seed " + SEED + ": " + CASES + " cases " + tally);
+        System.out.println("fuzz seed " + SEED + ": " + CASES + " cases " + tally + ", of them implicit "
+                + implicitTally);
+        // The implicit scheme must run to its end and be refused often enough to be judged too.
+        for (Outcome o : List.of(Outcome.COMPLETED, Outcome.REFUSED_ILLEGAL)) {
+            assertTrue(implicitTally.getOrDefault(o, 0) >= CASES / 200,
+                    "seed " + SEED + ": too few implicit cases ended " + o + ": " + implicitTally);
+        }
         // The generator must reach every way a call can end, or the checks above prove little.
         for (Map.Entry<Outcome, Integer> e : tally.entrySet()) {
             assertTrue(e.getValue() >= CASES / 200,
@@ -143,8 +155,11 @@ public class FuzzTest {
 
     private Case build(int index, long caseSeed, Path report) throws IOException {
         Random rnd = new Random(caseSeed);
+        // The scheme is drawn from a stream of its own, so the other draws stay those of the seed.
+        SplittableRandom schemeRnd = new SplittableRandom(caseSeed);
         Case c = new Case(index, caseSeed);
-        TestSettings s = new TestSettings(report.toString());
+        TestSettings s = schemeRnd.nextInt(4) == 0 ? new SchemeSettings(report.toString())
+                : new TestSettings(report.toString());
         s.numSpace = 1 + rnd.nextInt(rnd.nextInt(8) == 0 ? 300 : 40);
         s.maxIter = 1 + rnd.nextInt(25);
         s.plotFreq = 1 + rnd.nextInt(4);
@@ -280,6 +295,9 @@ public class FuzzTest {
         if (s.maxIter < Integer.MIN_VALUE || s.maxIter > Integer.MAX_VALUE) {
             c.culprit(IllegalArgumentException.class, "maxIter");
         }
+        if (s instanceof SchemeSettings x) {
+            drawScheme(x, schemeRnd, oddRate, c);
+        }
 
         // Arrays: mostly the right length, sometimes shorter, longer, empty or null.
         long nodes = (long) s.numSpace + 1;
@@ -327,6 +345,47 @@ public class FuzzTest {
                 .append(describeChanged(s, c.changed)).append(", array lengths=")
                 .append(lengths(c.arrays)).append(", culprits=").append(c.culprits);
         return c;
+    }
+
+    private static final String[] SCHEMES = {"implicit", "implicit", "implicit", "implicit",
+        "implicit", "explicit", "explicit", null, "Implicit", ""};
+    private static final String[] BOTTOMS = {"closed", "closed", "pool", "pool", "pool", "pool",
+        null, "sea"};
+
+    /** The scheme, its bottom and tolerances; the tolerances are read only for the implicit scheme. */
+    private static void drawScheme(SchemeSettings x, SplittableRandom rnd, double oddRate, Case c) {
+        SchemeSettings defaults = new SchemeSettings(null);
+        x.scheme = SCHEMES[rnd.nextInt(SCHEMES.length)];
+        x.bottom = BOTTOMS[rnd.nextInt(BOTTOMS.length)];
+        x.relTol = rnd.nextDouble() < oddRate ? ODD_REALS[rnd.nextInt(ODD_REALS.length)]
+                : Math.pow(10, -2 - rnd.nextInt(9));
+        x.wetLimit = rnd.nextDouble() < oddRate ? ODD_REALS[rnd.nextInt(ODD_REALS.length)]
+                : 0.1 + 0.8 * rnd.nextDouble();
+        if (!java.util.Objects.equals(x.scheme, defaults.scheme)) {
+            c.changed.add("scheme");
+        }
+        if (!java.util.Objects.equals(x.bottom, defaults.bottom)) {
+            c.changed.add("bottom");
+        }
+        c.changed.add("relTol");
+        c.changed.add("wetLimit");
+        boolean implicit = "implicit".equals(x.scheme);
+        if (!List.of("explicit", "implicit").contains(String.valueOf(x.scheme))) {
+            c.culprit(IllegalArgumentException.class, "scheme");
+        } else if (!List.of("closed", "pool").contains(String.valueOf(x.bottom))) {
+            c.culprit(IllegalArgumentException.class, "bottom");
+        } else if ("pool".equals(x.bottom) && !implicit) {
+            c.culprit(IllegalArgumentException.class, "bottom");
+        } else if (implicit) {
+            if (!(x.relTol > 0 && x.relTol < 1)) {
+                c.culprit(IllegalArgumentException.class, "relTol");
+            }
+            if (!(x.wetLimit > 0 && x.wetLimit < 1)) {
+                c.culprit(IllegalArgumentException.class, "wetLimit");
+            }
+        }
+        c.description.append(", scheme=").append(x.scheme).append(", bottom=").append(x.bottom)
+                .append(", relTol=").append(x.relTol).append(", wetLimit=").append(x.wetLimit);
     }
 
     private Outcome runAndJudge(Case c, Path report) throws IOException {
@@ -518,7 +577,7 @@ public class FuzzTest {
         StringBuilder b = new StringBuilder("{");
         for (String name : changed) {
             try {
-                b.append(name).append('=').append(TestSettings.class.getField(name).get(s))
+                b.append(name).append('=').append(s.getClass().getField(name).get(s))
                         .append(' ');
             } catch (ReflectiveOperationException e) {
                 throw new AssertionError(e);

@@ -20,12 +20,16 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /**
  * The settings table the library prints (foamfreeze-settings-table) is the one it reads and
- * enforces: every row a field of the settings class with that JNI type, and every rule refusing
- * a bad value with a message that names the setting and its unit.
+ * enforces: every row it always reads a field of the settings class with that JNI type, every
+ * scheme row a field of the scheme settings class, and every rule refusing a bad value with a
+ * message that names the setting and its unit.
  */
 class NativeSettingsTableTest {
-    /** One printed row: key, JNI signature, unit, rule. */
-    record Row(String key, String signature, String unit, String rule) {
+    /** One printed row: key, JNI signature, unit, rule, when it is read. */
+    record Row(String key, String signature, String unit, String rule, String read) {
+        boolean always() {
+            return read.equals("always");
+        }
     }
 
     private static List<Row> rows;
@@ -42,8 +46,8 @@ class NativeSettingsTableTest {
         assertEquals(0, p.exitValue(), out);
         rows = out.lines().map(line -> {
             String[] f = line.split("\t", -1);
-            assertEquals(4, f.length, line);
-            return new Row(f[0], f[1], f[2], f[3]);
+            assertEquals(5, f.length, line);
+            return new Row(f[0], f[1], f[2], f[3], f[4]);
         }).toList();
     }
 
@@ -56,24 +60,34 @@ class NativeSettingsTableTest {
 
     private static String signature(Class<?> type) {
         return type == double.class ? "D" : type == int.class ? "I" : type == long.class ? "J"
-                : type.getName();
+                : type == String.class ? "Ljava/lang/String;" : type.getName();
+    }
+
+    private static Map<String, String> fields(Field[] fields) {
+        return Arrays.stream(fields)
+                .filter(f -> !List.of("fileName", "threadStop", "threadPause", "runFigures").contains(f.getName()))
+                .collect(Collectors.toMap(Field::getName, f -> signature(f.getType())));
     }
 
     @Test
     void everySettingOfTheSettingsClassIsARowWithItsType() {
-        Map<String, String> fields = Arrays.stream(TestSettings.class.getFields())
-                .filter(f -> !List.of("fileName", "threadStop", "threadPause").contains(f.getName()))
-                .collect(Collectors.toMap(Field::getName, f -> signature(f.getType())));
-        assertEquals(fields, rows.stream().collect(Collectors.toMap(Row::key, Row::signature)));
-        assertEquals(fields.size(), rows.size(), "no key twice");
+        Map<String, String> always = fields(TestSettings.class.getFields());
+        assertEquals(always, rows.stream().filter(Row::always).collect(Collectors.toMap(Row::key, Row::signature)));
+        Map<String, String> scheme = fields(SchemeSettings.class.getDeclaredFields());
+        assertEquals(scheme, rows.stream().filter(r -> !r.always()).collect(Collectors.toMap(Row::key, Row::signature)));
+        assertEquals(always.size() + scheme.size(), rows.size(), "no key twice");
+        assertEquals(List.of("optional", "optional", "implicit", "implicit"),
+                rows.stream().filter(r -> !r.always()).map(Row::read).toList(), "the scheme first, then its tolerances");
     }
 
     @Test
     void wholeNumbersAreCountsOrTheLimit() {
         for (Row r : rows) {
-            boolean whole = !r.signature().equals("D");
+            boolean whole = List.of("I", "J").contains(r.signature());
             assertEquals(whole, List.of("COUNT", "LIMIT").contains(r.rule()), r.toString());
-            assertTrue(List.of("ANY", "POSITIVE", "NONZERO", "COUNT", "LIMIT").contains(r.rule()));
+            assertEquals(r.signature().equals("Ljava/lang/String;"), r.rule().startsWith("CHOICE("), r.toString());
+            assertTrue(List.of("ANY", "POSITIVE", "NONZERO", "COUNT", "LIMIT", "FRACTION").contains(r.rule())
+                    || r.rule().matches("CHOICE\\(\\w+(\\|\\w+)+\\)"), r.toString());
             if (whole) {
                 assertEquals("", r.unit(), r.toString());
             }
@@ -83,8 +97,9 @@ class NativeSettingsTableTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("rows")
     void theLibraryEnforcesTheRuleWithTheUnit(Row r) throws Exception {
-        TestSettings s = new TestSettings(dir.resolve("report.txt").toString());
-        Field f = TestSettings.class.getField(r.key());
+        String report = dir.resolve("report.txt").toString();
+        TestSettings s = r.always() ? new TestSettings(report) : new SchemeSettings(report);
+        Field f = s.getClass().getField(r.key());
         String unit = r.unit().isEmpty() ? "" : " " + r.unit();
         String expected;
         switch (r.rule()) {
@@ -104,9 +119,18 @@ class NativeSettingsTableTest {
                 f.setInt(s, 0);
                 expected = "\"" + r.key() + "\" is 0; it must be at least 1";
             }
-            default -> {
+            case "FRACTION" -> {
+                f.setDouble(s, 1.5);
+                expected = "\"" + r.key() + "\" is 1.5; it must lie between 0 and 1";
+            }
+            case "LIMIT" -> {
                 f.setLong(s, 1L << 31);
                 expected = "\"" + r.key() + "\" is 2147483648; it must lie between";
+            }
+            default -> {
+                String words = r.rule().substring("CHOICE(".length(), r.rule().length() - 1).replace("|", " or ");
+                f.set(s, "none");
+                expected = "\"" + r.key() + "\" is \"none\"; it must be " + words;
             }
         }
         IllegalArgumentException e = assertThrows(IllegalArgumentException.class,

@@ -7,15 +7,22 @@ import java.nio.file.Path;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
-import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
 
-/** Holding a run with "threadPause" and ending it with "threadStop" from another thread. */
+/** Holding a run with "threadPause" and ending it with "threadStop" from another thread, under either scheme. */
 @Timeout(60)
 class PauseTest {
     @TempDir
     Path dir;
+
+    /** The tests' column under the named scheme ("explicit": settings without the scheme fields). */
+    private TestSettings settings(String scheme) {
+        String report = dir.resolve("r.txt").toString();
+        return scheme.equals("explicit") ? new TestSettings(report) : new SchemeSettings(report);
+    }
 
     private Run pausedAtFirstRefresh(TestSettings s, CountDownLatch paused) {
         s.maxIter = 20;
@@ -40,9 +47,10 @@ class PauseTest {
         });
     }
 
-    @Test
-    void pauseHoldsAndResumeGoesOn() throws Exception {
-        TestSettings s = new TestSettings(dir.resolve("r.txt").toString());
+    @ParameterizedTest
+    @ValueSource(strings = {"explicit", "implicit"})
+    void pauseHoldsAndResumeGoesOn(String scheme) throws Exception {
+        TestSettings s = settings(scheme);
         CountDownLatch paused = new CountDownLatch(1);
         Run r = pausedAtFirstRefresh(s, paused);
         CompletableFuture<Void> done = start(r);
@@ -56,9 +64,10 @@ class PauseTest {
         assertEquals(21, r.iterations());
     }
 
-    @Test
-    void stopWhilePausedEndsAtTheNextPassAfterResume() throws Exception {
-        TestSettings s = new TestSettings(dir.resolve("r.txt").toString());
+    @ParameterizedTest
+    @ValueSource(strings = {"explicit", "implicit"})
+    void stopWhilePausedEndsAtTheNextPassAfterResume(String scheme) throws Exception {
+        TestSettings s = settings(scheme);
         CountDownLatch paused = new CountDownLatch(1);
         Run r = pausedAtFirstRefresh(s, paused);
         CompletableFuture<Void> done = start(r);
@@ -71,9 +80,10 @@ class PauseTest {
         assertEquals(3, r.iterations());
     }
 
-    @Test
-    void pausedFromTheStartStillRunsTheFirstIteration() throws Exception {
-        TestSettings s = new TestSettings(dir.resolve("r.txt").toString());
+    @ParameterizedTest
+    @ValueSource(strings = {"explicit", "implicit"})
+    void pausedFromTheStartStillRunsTheFirstIteration(String scheme) throws Exception {
+        TestSettings s = settings(scheme);
         s.threadPause = false;
         s.maxIter = 20;
         Run r = new Run(s);

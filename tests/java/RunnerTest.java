@@ -118,6 +118,9 @@ class RunnerTest {
         "--plot nowhere/p.png              | --plot: the folder of the plot",
         "--frobnicate                      | unknown argument \"--frobnicate\"",
         "--set numSpace=20 --set timeInterv=auto | --set timeInterv: \"timeInterv\" = auto: no time step is stable with numSpace = 20",
+        "--set scheme=implict              | --set scheme: \"scheme\": \"implict\" is not allowed; it must be explicit or implicit",
+        "--set bottom=pool                 | \"bottom\" is pool, which only the implicit scheme offers",
+        "--set scheme=implicit --set relTol=1 | \"relTol\" is 1; it must be a number > 0 and < 1",
     })
     void invalidInputExitsWithTwoAndTouchesNothing(String args, String message) throws Exception {
         Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nnumSpaces = 3\n");
@@ -153,7 +156,40 @@ class RunnerTest {
         assertTrue(r.err.contains("warning: \"numSpace\" is 100; the grid is too coarse"), r.err);
         assertTrue(r.err.contains("the run failed: iteration"), r.err);
         assertTrue(r.err.contains("use a smaller \"timeInterv\""), r.err);
+        // The way out: the warning and the failure both name the scheme whose steps the grid does not limit.
+        for (String line : List.of("warning: \"numSpace\"", "the run failed: ")) {
+            String said = r.err.lines().filter(l -> l.contains(line)).findFirst().orElse("");
+            assertTrue(said.contains("set scheme=implicit"), said);
+        }
         assertTrue(lastSnapshot(Files.readString(dir.resolve("report.txt"))) >= 0, "no final snapshot");
+    }
+
+    @Test
+    void wetFoamFreezesWithTheImplicitSchemeIntoAPool() throws Exception {
+        Path example = Path.of(System.getProperty("foamfreeze.source"), "examples", "wet-foam.properties");
+        Result r = jar("--settings", example.toString(), "--report", "wet.txt");
+        assertEquals(0, r.status, r.err);
+        assertTrue(r.out.contains("column frozen after "), r.out);
+        assertTrue(r.out.contains("frozen share:   100 %"), r.out);
+        String report = Files.readString(dir.resolve("wet.txt"));
+        assertTrue(report.contains("\n#scheme implicit (finite volumes, CVODE BDF with error control): relTol 1e-06, "
+                + "absTol 1e-09, bottom pool, wetLimit 0.36\n"), report.substring(0, 2000));
+
+        // Warned once, with the time and the depth, when the liquid first passed the wet limit.
+        List<String> warnings = r.err.lines().filter(l -> l.contains("warning:")).toList();
+        assertEquals(1, warnings.size(), r.err);
+        assertTrue(warnings.get(0).matches("foamfreeze: warning: after \\d+\\.\\d s the liquid fraction reached 0\\.\\d+ "
+                + "at \\d+\\.\\d\\d cm from the top, above wetLimit 0\\.36: .*"), warnings.get(0));
+
+        Matcher pool = Pattern.compile("\n  pool: +(\\d+\\.\\d+) mm of liquid below the foam\n").matcher(r.out);
+        assertTrue(pool.find(), r.out);
+        double depth = Double.parseDouble(pool.group(1));
+        assertTrue(depth > 8 && depth < 10.1, "the pool holds most of the 10.1 mm of liquid: " + depth);
+        double[] pools = foamfreeze.results.CsvTable.read(dir.resolve("wet.fronts.csv")).column("pool_depth_m");
+        assertEquals(0, pools[0]);
+        assertEquals(depth, 1000 * pools[pools.length - 1], 0.005, "the fronts table ends with the summary's pool");
+        assertTrue(r.out.contains("  scheme:         implicit, relTol 1e-6, bottom pool, "), r.out);
+        assertTrue(r.out.contains("  over-wet layer: at most 1.00 mm deep"), r.out);
     }
 
     @Test

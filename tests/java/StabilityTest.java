@@ -77,6 +77,33 @@ class StabilityTest {
         assertTrue(e.getMessage().contains("use a smaller \"timeInterv\""), e.getMessage());
     }
 
+    @ParameterizedTest
+    @CsvSource({
+        "phiD=3e-8 numSpace=100",
+        "phiD=1.5e-9 numSpace=100",
+        "numSpace=60 timeInterv=0.45",
+    })
+    void whatTheExplicitSchemeCannotRunTheImplicitOneFreezes(String changes) throws Exception {
+        FoamSettings s = settings(changes);
+        StabilityAdvice explicit = new StabilityAdvice(s);
+        assertTrue(explicit.warnings.get(0).message().endsWith(", or set scheme=implicit, whose steps no grid makes unstable"),
+                explicit.warnings.toString());
+        assertTrue(explicit.failureAdvice().startsWith("; the grid is too coarse for the explicit scheme: set scheme=implicit"),
+                explicit.failureAdvice());
+
+        s.set("scheme", "implicit", null);
+        s.timeInterv = 10;
+        StabilityAdvice implicit = new StabilityAdvice(s);
+        assertTrue(implicit.safe(), implicit.warnings.toString());
+        assertEquals("", implicit.failureAdvice());
+        Snapshot end = run(s);
+        assertEquals(1.0, end.frozenShare());
+        for (double v : end.liquidNow) {
+            assertTrue(v >= 0 && Double.isFinite(v));
+        }
+        assertEquals(end.totalLiquid(end.liquidStart), end.totalLiquid(end.liquidNow), 1e-9 * end.totalLiquid(end.liquidStart));
+    }
+
     @Test
     void suggestedValuesMakeAFlaggedColumnStable() throws Exception {
         FoamSettings s = settings("numSpace=60");

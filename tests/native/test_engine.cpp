@@ -75,7 +75,7 @@ void j_failure(void* c, const parameter*, int iter, const char* message)
 engine_observer observe(journal* j)
 {
     return engine_observer{j,         j_start,    j_begin, j_keep_going, NULL,
-                           j_refresh, j_snapshot, j_end,   j_failure};
+                           j_refresh, j_snapshot, j_end,   j_failure,    NULL};
 }
 
 engine_status run(const settings_values& s, journal* j, engine_result* result,
@@ -272,7 +272,7 @@ void fake_finish(void* state)
 
 TEST(Engine, AFailingStepperIsReportedAfterTheEndSequence)
 {
-    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish};
+    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL};
     fake_scheme scheme{3};
     journal j;
     engine_result result;
@@ -294,7 +294,7 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
 
     settings_values s = worked_settings();
     set_setting(&s, "bubbleD", 0);
-    engine_report report = {path, NULL};
+    engine_report report = {path, NULL, NULL};
     engine_observer o = engine_report_observer(&report);
     engine_job job = {&s, NULL, NULL, &o, 1};
     engine_result result;
@@ -318,7 +318,7 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
     for (size_t at = 0; (at = text.find("#time passed", at)) != std::string::npos; at++) titles++;
     EXPECT_EQ(titles, 2u);
 
-    engine_report missing = {"/nonexistent-dir/report.txt", NULL};
+    engine_report missing = {"/nonexistent-dir/report.txt", NULL, NULL};
     o = engine_report_observer(&missing);
     EXPECT_EQ(engine_run(&job, &result), ENGINE_NO_OUTPUT);
     EXPECT_STREQ(

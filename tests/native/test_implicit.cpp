@@ -5,16 +5,50 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "column.h"
+#include "engine/engine.h"
+#include "fixtures.h"
 #include "implicit/implicit.h"
 #include "model/model.h"
 
 namespace {
+
+// The record the engine's intake builds from the settings, with eta and capacity filled from
+// the initial temperature as the engine fills them before the first iteration.
+parameter make_column(const settings_values& settings)
+{
+    parameter p;
+    intake_build(&p, &settings);
+    calc_eta(&p, 0);
+    calc_cp(&p, 0);
+    return p;
+}
+
+double value(const settings_values& s, const char* key)
+{
+    return s.real[settings_find(key)];
+}
+
+// Iterations first .. last of the explicit scheme, as the engine runs them.
+void explicit_iterations(parameter* record, int first, int last)
+{
+    char message[256];
+    for (int iter = first; iter <= last; iter++)
+        engine_explicit.step(NULL, record, iter, message, sizeof message);
+}
+
+// Sum of n alpha dz over every node of a level: the total liquid the report prints.
+double total_liquid(const parameter* record, int level)
+{
+    double sum = 0;
+    for (int i = 0; i <= record->numSpace; i++) sum += record->alpha[level][i] * record->n[i];
+    return sum * record->dz;
+}
 
 // One implicit run over a column; the record and the solver released together.
 struct implicit_run {
@@ -23,7 +57,7 @@ struct implicit_run {
     int iter = 0;
     char message[512] = "";
 
-    implicit_run(const column_settings& settings, const implicit_options& options)
+    implicit_run(const settings_values& settings, const implicit_options& options)
         : record(make_column(settings))
     {
         state = implicit_start(&record, &options, message, sizeof message);
@@ -76,19 +110,20 @@ implicit_options options(int bottom = IMPLICIT_BOTTOM_CLOSED)
 }
 
 // A 10 cm column of the given liquid fraction (n = 1e6 per m^2), on cells of foamHeight/numSpace.
-column_settings foam(double liquidFraction, int numSpace, double timeInterv)
+settings_values foam(double liquidFraction, int numSpace, double timeInterv)
 {
-    column_settings s;
-    s.phi[3] = liquidFraction / s.bubble[3];
-    s.numSpace = numSpace;
-    s.timeInterv = timeInterv;
+    settings_values s = worked_settings();
+    set_setting(&s, "phiD", liquidFraction / value(s, "bubbleD"));
+    set_setting(&s, "numSpace", numSpace);
+    set_setting(&s, "timeInterv", timeInterv);
     return s;
 }
 
 // A column that stays warm: all of it above freezing, so nothing but drainage happens.
-column_settings warm(column_settings s)
+settings_values warm(settings_values s)
 {
-    s.tempTop = s.tempBottom = s.tempInitial;
+    set_setting(&s, "tempTop", value(s, "tempInitial"));
+    set_setting(&s, "tempBottom", value(s, "tempInitial"));
     return s;
 }
 
@@ -111,7 +146,7 @@ class EnthalpyLaw : public ::testing::TestWithParam<double> {};
 
 TEST_P(EnthalpyLaw, SlopeIsTheHeatCapacityAndTheInverseIsExact)
 {
-    parameter p = make_column(column_settings{});
+    parameter p = make_column(worked_settings());
     const double kelvin = GetParam();
     const double T = p.tFreeze + kelvin / p.tScale;
 
@@ -135,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(AroundThePeak, EnthalpyLaw,
 
 TEST(EnthalpyLawTotal, TheWholePeakIsTheLatentHeat)
 {
-    parameter p = make_column(column_settings{});
+    parameter p = make_column(worked_settings());
     const double below = p.tFreeze - 20 / p.tScale;
     const double above = p.tFreeze + 20 / p.tScale;
     const double jump =
@@ -150,7 +185,7 @@ TEST(EnthalpyLawTotal, TheWholePeakIsTheLatentHeat)
 
 struct refusal {
     const char* name;
-    void (*change)(column_settings&, implicit_options&);
+    void (*change)(settings_values&, implicit_options&);
     const char* names; // what the message must name
 };
 
@@ -163,7 +198,7 @@ class Refusal : public ::testing::TestWithParam<refusal> {};
 
 TEST_P(Refusal, NamesTheSettingAndStartsNothing)
 {
-    column_settings s = foam(0.01, 10, 1);
+    settings_values s = foam(0.01, 10, 1);
     implicit_options o = options();
     GetParam().change(s, o);
     parameter p = make_column(s);
@@ -178,27 +213,33 @@ TEST_P(Refusal, NamesTheSettingAndStartsNothing)
 INSTANTIATE_TEST_SUITE_P(
     BadSettings, Refusal,
     ::testing::Values(
-        refusal{"relTolZero", [](column_settings&, implicit_options& o) { o.relTol = 0; },
+        refusal{"relTolZero", [](settings_values&, implicit_options& o) { o.relTol = 0; },
                 "\"relTol\""},
-        refusal{"relTolNaN", [](column_settings&, implicit_options& o) { o.relTol = NAN; },
+        refusal{"relTolNaN", [](settings_values&, implicit_options& o) { o.relTol = NAN; },
                 "\"relTol\""},
-        refusal{"absTolNegative", [](column_settings&, implicit_options& o) { o.absTol = -1; },
+        refusal{"absTolNegative", [](settings_values&, implicit_options& o) { o.absTol = -1; },
                 "\"absTol\""},
-        refusal{"bottomUnknown", [](column_settings&, implicit_options& o) { o.bottom = 2; },
+        refusal{"bottomUnknown", [](settings_values&, implicit_options& o) { o.bottom = 2; },
                 "\"bottom\""},
-        refusal{"wetLimitAboveOne", [](column_settings&, implicit_options& o) { o.wetLimit = 1.5; },
+        refusal{"wetLimitAboveOne", [](settings_values&, implicit_options& o) { o.wetLimit = 1.5; },
                 "\"wetLimit\""},
-        refusal{"noSpace", [](column_settings& s, implicit_options&) { s.numSpace = 0; },
+        refusal{"noSpace",
+                [](settings_values& s, implicit_options&) { set_setting(&s, "numSpace", 0); },
                 "\"numSpace\""},
-        refusal{"noStep", [](column_settings& s, implicit_options&) { s.timeInterv = 0; },
+        refusal{"noStep",
+                [](settings_values& s, implicit_options&) { set_setting(&s, "timeInterv", 0); },
                 "\"timeInterv\""},
-        refusal{"negativeCount", [](column_settings& s, implicit_options&) { s.bubble[3] = -1; },
+        refusal{"negativeCount",
+                [](settings_values& s, implicit_options&) { set_setting(&s, "bubbleD", -1); },
                 "\"bubbleA\""},
-        refusal{"negativeArea", [](column_settings& s, implicit_options&) { s.phi[3] = -1e-9; },
+        refusal{"negativeArea",
+                [](settings_values& s, implicit_options&) { set_setting(&s, "phiD", -1e-9); },
                 "\"phiA\""},
-        refusal{"noLiquid", [](column_settings& s, implicit_options&) { s.phi[3] = 0; },
+        refusal{"noLiquid",
+                [](settings_values& s, implicit_options&) { set_setting(&s, "phiD", 0); },
                 "no liquid"},
-        refusal{"noPeakWidth", [](column_settings& s, implicit_options&) { s.cW = 0; }, "\"cW\""}),
+        refusal{"noPeakWidth",
+                [](settings_values& s, implicit_options&) { set_setting(&s, "cW", 0); }, "\"cW\""}),
     [](const ::testing::TestParamInfo<refusal>& info) { return std::string(info.param.name); });
 
 TEST(SolverFailure, SaysSoAndWhatToChange)
@@ -293,10 +334,10 @@ double profile_error(const implicit_run& run, F exact)
 }
 
 // A warm 5 mm column left to drain for a day: at rest, Q = 0 everywhere.
-column_settings resting_column(double liquidFraction, int numSpace)
+settings_values resting_column(double liquidFraction, int numSpace)
 {
-    column_settings s = warm(foam(liquidFraction, numSpace, 600));
-    s.foamHeight = 0.005;
+    settings_values s = warm(foam(liquidFraction, numSpace, 600));
+    set_setting(&s, "foamHeight", 0.005);
     return s;
 }
 
@@ -366,8 +407,8 @@ double upper_front(const implicit_run& run)
 
 TEST(Stefan, WithoutGravityTheFrontsFollowTheNeumannSolution)
 {
-    column_settings s = foam(0.01, 100, 1);
-    s.gravity = 0;
+    settings_values s = foam(0.01, 100, 1);
+    set_setting(&s, "gravity", 0);
     // Neumann: s(t) = 2 lambda sqrt(kappa t) with
     //   exp(-l^2) (dTs / erf l - dTl / erfc l) = L l sqrt(pi)   (scaled, capacity 1 in both phases)
     parameter p = make_column(s);
@@ -385,7 +426,7 @@ TEST(Stefan, WithoutGravityTheFrontsFollowTheNeumannSolution)
     std::vector<double> errors[2];
     int grid = 0;
     for (int numSpace : {100, 200}) {
-        s.numSpace = numSpace;
+        set_setting(&s, "numSpace", numSpace);
         implicit_run run(s, options());
         ASSERT_NE(run.state, nullptr) << run.message;
         for (int m : minutes) {
@@ -438,10 +479,10 @@ fronts smoothed_fronts(const double* T, int N, double tFreeze)
 
 TEST(AgainstExplicit, DryColumnFrontsAgreeWithinOnePercentOfTheHeight)
 {
-    column_settings s = foam(0.001, 100, 0.01); // the default foam, explicit step 0.01 s
+    settings_values s = foam(0.001, 100, 0.01); // the default foam, explicit step 0.01 s
     parameter explicitRun = make_column(s);
-    column_settings coarse = s;
-    coarse.timeInterv = 1;
+    settings_values coarse = s;
+    set_setting(&coarse, "timeInterv", 1);
     implicit_run implicitRun(coarse, options());
     ASSERT_NE(implicitRun.state, nullptr) << implicitRun.message;
 
@@ -451,15 +492,17 @@ TEST(AgainstExplicit, DryColumnFrontsAgreeWithinOnePercentOfTheHeight)
         explicit_iterations(&explicitRun, iter + 1, seconds * 100);
         iter = seconds * 100;
         ASSERT_TRUE(implicitRun.run_to(seconds)) << implicitRun.message;
-        const fronts e = smoothed_fronts(explicitRun.T[iter % 2], s.numSpace, explicitRun.tFreeze);
-        const fronts i = smoothed_fronts(implicitRun.T(), s.numSpace, explicitRun.tFreeze);
+        const fronts e =
+            smoothed_fronts(explicitRun.T[iter % 2], explicitRun.numSpace, explicitRun.tFreeze);
+        const fronts i =
+            smoothed_fronts(implicitRun.T(), explicitRun.numSpace, explicitRun.tFreeze);
         EXPECT_LE(abs(e.top - i.top), 1) << minutes << " min";
         EXPECT_LE(abs(e.bottom - i.bottom), 1) << minutes << " min";
 
         // Liquid profiles: the same drainage up to the two schemes' first-order errors, which
         // are largest in the wet layer at the bottom.
         double difference = 0, total = 0;
-        for (int k = 0; k <= s.numSpace; k++) {
+        for (int k = 0; k <= explicitRun.numSpace; k++) {
             const double liquid = explicitRun.alpha[iter % 2][k] * explicitRun.n[k];
             difference += fabs(liquid - implicitRun.alpha()[k] * implicitRun.record.n[k]);
             total += liquid;
@@ -467,6 +510,100 @@ TEST(AgainstExplicit, DryColumnFrontsAgreeWithinOnePercentOfTheHeight)
         EXPECT_LT(difference, 0.2 * total) << minutes << " min";
     }
     free_profiles(&explicitRun);
+}
+
+// ---- through the run engine ----
+
+// The events of a run as observers hear them, with the pool the scheme reports.
+struct hearing {
+    std::vector<std::string> events;
+    std::vector<double> pools;
+};
+
+int heard_refresh(void* c, const parameter*, int iter)
+{
+    ((hearing*)c)->events.push_back("refresh " + std::to_string(iter));
+    return 1;
+}
+void heard_figures(void* c, const engine_figures* figures)
+{
+    ((hearing*)c)->events.push_back("figures");
+    ((hearing*)c)->pools.push_back(figures->pool);
+}
+void heard_end(void* c, const parameter*, int iter)
+{
+    ((hearing*)c)->events.push_back("end " + std::to_string(iter));
+}
+
+TEST(ThroughTheEngine, AWetColumnFreezesWithTheSchemeFiguresBeforeEveryRefresh)
+{
+    settings_values s = foam(0.10, 100, 10);
+    set_setting(&s, "maxIter", 0);
+    set_setting(&s, "plotFreq", 60);
+    char path[] = "/tmp/foamfreeze-implicit-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const implicit_options o = options(IMPLICIT_BOTTOM_POOL);
+    char note[256];
+    implicit_describe(&o, note, sizeof note);
+    engine_report report = {path, NULL, note};
+    hearing heard;
+    engine_observer listener = {};
+    listener.context = &heard;
+    listener.refresh = heard_refresh;
+    listener.figures = heard_figures;
+    listener.end = heard_end;
+    const engine_observer observers[] = {listener, engine_report_observer(&report)};
+    const engine_job job = {&s, &engine_implicit, &o, observers, 2};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
+    EXPECT_TRUE(engine_report_close(&report));
+
+    // Frozen within five hours at 10 s a step; figures come right before each refresh.
+    EXPECT_GT(result.iter, 100);
+    EXPECT_LT(result.iter, 5 * 360);
+    ASSERT_GE(heard.events.size(), 3u);
+    EXPECT_EQ(heard.events.back(), "end " + std::to_string(result.iter));
+    for (size_t k = 0; k < heard.events.size(); k++) {
+        if (heard.events[k].rfind("refresh", 0) == 0) {
+            EXPECT_TRUE(k > 0 && heard.events[k - 1] == "figures") << k;
+        }
+    }
+    // The pool ends some millimetres deep: the liquid above the wet limit ran off.
+    EXPECT_GT(heard.pools.back(), 0.005);
+    EXPECT_LT(heard.pools.back(), 0.010);
+
+    // The header as always, then the one line on the scheme.
+    FILE* f = fopen(path, "r");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    for (int c; (c = fgetc(f)) != EOF;) text += (char)c;
+    fclose(f);
+    unlink(path);
+    const std::string line = "\n#scheme implicit (finite volumes, CVODE BDF with error control): "
+                             "relTol 1e-06, absTol 1e-09, bottom pool, wetLimit 0.36\n";
+    const size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+    EXPECT_EQ(text.rfind("\ne                          = ", at), text.rfind("\ne ", at));
+    EXPECT_EQ(text.find("#time passed"),
+              at + line.size() + 3); // the snapshot opens with blank lines
+}
+
+TEST(ThroughTheEngine, RefusedOptionsStartNothing)
+{
+    implicit_options o = options();
+    o.wetLimit = 0;
+    hearing heard;
+    engine_observer listener = {};
+    listener.context = &heard;
+    listener.refresh = heard_refresh;
+    const settings_values s = foam(0.01, 20, 1);
+    const engine_job job = {&s, &engine_implicit, &o, &listener, 1};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_BAD_SETTINGS);
+    EXPECT_NE(strstr(result.message, "\"wetLimit\""), nullptr) << result.message;
+    EXPECT_TRUE(heard.events.empty());
 }
 
 } // namespace

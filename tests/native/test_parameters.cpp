@@ -195,4 +195,79 @@ TEST(SettingsTable, TheTemperatureScaleMustBePositive)
         << message;
 }
 
+// ---- the scheme settings ----
+
+TEST(SchemeSettings, DefaultsAreTheExplicitSchemeOnAClosedColumn)
+{
+    const scheme_values v = scheme_settings_defaults();
+    EXPECT_EQ(v.choice[SCHEME_SETTING_SCHEME], SCHEME_EXPLICIT);
+    EXPECT_EQ(v.choice[SCHEME_SETTING_BOTTOM], BOTTOM_CLOSED);
+    EXPECT_EQ(v.real[SCHEME_SETTING_REL_TOL], 1e-6);
+    EXPECT_EQ(v.real[SCHEME_SETTING_WET_LIMIT], 0.36);
+    char message[256] = "";
+    EXPECT_TRUE(scheme_settings_check(&v, message, sizeof message)) << message;
+}
+
+TEST(SchemeSettings, WordsAreFoundOnlyWhole)
+{
+    EXPECT_EQ(scheme_settings_choice(SCHEME_SETTING_SCHEME, "implicit"), SCHEME_IMPLICIT);
+    EXPECT_EQ(scheme_settings_choice(SCHEME_SETTING_SCHEME, "explicit"), SCHEME_EXPLICIT);
+    EXPECT_EQ(scheme_settings_choice(SCHEME_SETTING_BOTTOM, "pool"), BOTTOM_POOL);
+    for (const char* odd : {"", "impl", "implicit|", "explicit|implicit", "Implicit", "pool "})
+        EXPECT_EQ(scheme_settings_choice(SCHEME_SETTING_SCHEME, odd), -1) << odd;
+    EXPECT_EQ(scheme_settings_choice(SCHEME_SETTING_REL_TOL, "implicit"), -1);
+    char word[16];
+    scheme_settings_word(SCHEME_SETTING_BOTTOM, BOTTOM_POOL, word, sizeof word);
+    EXPECT_STREQ(word, "pool");
+    scheme_settings_word(SCHEME_SETTING_BOTTOM, 2, word, sizeof word);
+    EXPECT_STREQ(word, "");
+    char words[64];
+    scheme_settings_words(SCHEME_SETTING_SCHEME, words, sizeof words);
+    EXPECT_STREQ(words, "explicit or implicit");
+}
+
+struct scheme_case {
+    const char* name;
+    int scheme, bottom;
+    double relTol, wetLimit;
+    const char* message; // "" when allowed
+};
+
+void PrintTo(const scheme_case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SchemeRules : public ::testing::TestWithParam<scheme_case> {};
+
+TEST_P(SchemeRules, AllowOrNameTheSettings)
+{
+    const scheme_case c = GetParam();
+    scheme_values v = scheme_settings_defaults();
+    v.choice[SCHEME_SETTING_SCHEME] = c.scheme;
+    v.choice[SCHEME_SETTING_BOTTOM] = c.bottom;
+    v.real[SCHEME_SETTING_REL_TOL] = c.relTol;
+    v.real[SCHEME_SETTING_WET_LIMIT] = c.wetLimit;
+    char message[256] = "";
+    EXPECT_EQ(scheme_settings_check(&v, message, sizeof message), c.message[0] == '\0');
+    EXPECT_STREQ(message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SchemeSettings, SchemeRules,
+    ::testing::Values(
+        scheme_case{"implicitPool", SCHEME_IMPLICIT, BOTTOM_POOL, 1e-4, 0.3, ""},
+        scheme_case{"explicitPool", SCHEME_EXPLICIT, BOTTOM_POOL, 1e-6, 0.36,
+                    "\"bottom\" is pool, which only the implicit scheme offers; set \"scheme\" "
+                    "to implicit or \"bottom\" to closed"},
+        scheme_case{"unknownScheme", 2, BOTTOM_CLOSED, 1e-6, 0.36,
+                    "\"scheme\" must be explicit or implicit"},
+        scheme_case{"unknownBottom", SCHEME_IMPLICIT, -1, 1e-6, 0.36,
+                    "\"bottom\" must be closed or pool"},
+        scheme_case{"relTolOne", SCHEME_IMPLICIT, BOTTOM_CLOSED, 1, 0.36,
+                    "\"relTol\" is 1; it must lie between 0 and 1 (default 1e-06)"},
+        scheme_case{"wetLimitNaN", SCHEME_IMPLICIT, BOTTOM_CLOSED, 1e-6, NAN,
+                    "\"wetLimit\" is nan; it must lie between 0 and 1 (default 0.36)"}),
+    [](const ::testing::TestParamInfo<scheme_case>& info) { return std::string(info.param.name); });
+
 } // namespace

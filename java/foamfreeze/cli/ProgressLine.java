@@ -57,6 +57,16 @@ public final class ProgressLine {
         return lines;
     }
 
+    /** A message on a line of its own between progress lines, e.g. a warning during the run. */
+    public synchronized void note(String text) {
+        if (terminal && lastLength > 0) {
+            err.print("\r" + " ".repeat(lastLength) + "\r");
+            lastLength = 0;
+        }
+        err.println(text);
+        err.flush();
+    }
+
     /** Ends the updating line, so the summary starts on a line of its own. */
     public void finish() {
         if (terminal && lastLength > 0) {

@@ -6,6 +6,7 @@ import foamfreeze.plot.PlotOptions;
 import foamfreeze.plot.ProfileCharts;
 import foamfreeze.results.RunRecord;
 import foamfreeze.results.RunResults;
+import foamfreeze.settings.StabilityAdvice;
 import java.io.IOException;
 import java.io.PrintStream;
 import java.time.Instant;
@@ -37,6 +38,7 @@ final class RunExecution {
         this.err = err;
         line = new ProgressLine(err, terminal);
         simulation = new Simulation(request.settings(), line, new Simulation.NoDisplay());
+        simulation.onWetLimit(text -> line.note("foamfreeze: warning: " + text));
         line.watch(simulation::snapshot);
         RunResults.prepare(simulation, request.files());
     }
@@ -64,7 +66,7 @@ final class RunExecution {
             failure = "the run was refused: " + e.getMessage();
             status = ExitStatus.INVALID;
         } catch (ArithmeticException e) {
-            failure = "the run failed: " + e.getMessage();
+            failure = "the run failed: " + e.getMessage() + new StabilityAdvice(request.settings()).failureAdvice();
             unstable = true;
             status = ExitStatus.FAILED;
         } catch (IOException | RuntimeException e) {

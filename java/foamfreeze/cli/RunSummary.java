@@ -2,10 +2,14 @@ package foamfreeze.cli;
 
 import foamfreeze.engine.Snapshot;
 import foamfreeze.results.RunFiles;
+import foamfreeze.settings.NumberText;
 import java.io.PrintStream;
 import java.util.Locale;
 
-/** The runner's summary on stdout: how the run ended, its times, the frozen share, the liquid, the files. */
+/**
+ * The runner's summary on stdout: how the run ended, its times, the frozen share, the liquid, the
+ * scheme and its pool, the over-wet layer, the files.
+ */
 final class RunSummary {
     private RunSummary() {
     }
@@ -13,7 +17,9 @@ final class RunSummary {
     /** How a run ended, in a few words: "column frozen after 1234 iterations". */
     static String how(Snapshot end, long maxIter, boolean failed, boolean stopped) {
         int iterations = end.iteration;
-        if (failed) {
+        if (failed && end.implicit) {
+            return "run ended: the implicit solver gave up after " + iterations + " iterations";
+        } else if (failed) {
             return "run ended by instability after " + iterations + " iterations";
         } else if (stopped) {
             return "run stopped after " + iterations + " iterations";
@@ -42,6 +48,21 @@ final class RunSummary {
         out.printf(Locale.ROOT, "  wall time:      %.2f s (%.0f iterations/s)%n", wall, iterations / Math.max(wall, 1e-9));
         out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start, %.6g mm at the end (volume per unit cross-section)%n",
                 1000 * end.totalLiquid(end.liquidStart), 1000 * end.totalLiquid(end.liquidNow));
+        if (end.implicit) {
+            out.printf(Locale.ROOT, "  scheme:         implicit, relTol %s, bottom %s, %d solver steps%n",
+                    NumberText.format(request.settings().relTol), request.settings().bottom, end.solverSteps);
+        }
+        if (end.pool) {
+            out.printf(Locale.ROOT, "  pool:           %.2f mm of liquid below the foam%n", 1000 * end.poolDepth);
+        }
+        if (Double.isNaN(end.wetSince)) {
+            out.printf(Locale.ROOT, "  over-wet layer: none (the liquid fraction stayed at most wetLimit %s)%n",
+                    NumberText.format(end.wetLimit));
+        } else {
+            out.printf(Locale.ROOT, "  over-wet layer: at most %.2f mm deep, %.2f mm at the end (liquid fraction above "
+                    + "wetLimit %s from %s on)%n", 1000 * end.wetLayerMax, 1000 * end.wetLayer,
+                    NumberText.format(end.wetLimit), Snapshot.duration(end.wetSince));
+        }
         RunFiles files = request.files();
         out.println("  report:         " + files.report());
         out.println("  profiles:       " + files.profiles());

@@ -20,7 +20,7 @@ public final class NativeCalc {
      *
      * @throws IOException when the report cannot be opened or written
      * @throws IllegalArgumentException when a setting or an array breaks a limit of the run
-     * @throws ArithmeticException when the explicit step became unstable
+     * @throws ArithmeticException when the explicit step became unstable or the implicit solver gave up
      */
     public static void cppCalc(Object settings, Object firstPanel, Object secondPanel,
             double[] liquidStart, double[] liquidPrev, double[] liquidNow,

@@ -6,12 +6,13 @@ import java.lang.invoke.MethodHandle;
 import java.lang.invoke.MethodHandles;
 import java.lang.invoke.MethodType;
 import java.util.Arrays;
+import java.util.function.Consumer;
 
 /**
  * One run of the native simulation with its display arrays. {@link #run} blocks the calling
  * thread until the run ends; any other thread may {@link #stop}, {@link #pause} or take a
  * {@link #snapshot} meanwhile. The model knows nothing of windows: the panels are any objects
- * with a public {@code repaint()}.
+ * with a public {@code repaint()}. Each refresh also follows the {@link WetLayer}.
  */
 public final class Simulation {
     public final FoamSettings settings;
@@ -28,6 +29,7 @@ public final class Simulation {
     final double[] tempRange = new double[2];
     final double[] frontInfo = new double[3];
     private final FrontHistory.Recorder recorder = new FrontHistory.Recorder();
+    final WetLayer wetLayer;
     private volatile FrontHistory meeting;
     private volatile boolean started;
     private volatile boolean finished;
@@ -60,6 +62,12 @@ public final class Simulation {
         }
         // Before the first detection the run holds the fronts at the two ends.
         recorder.add(0, 0, this.settings.foamHeight);
+        wetLayer = new WetLayer(this.settings.wetLimit, this.settings.pool(), this.settings.foamHeight / (nodes - 1));
+    }
+
+    /** Called once, on the run's thread, with the warning when the liquid fraction first passes "wetLimit". */
+    public void onWetLimit(Consumer<String> action) {
+        wetLayer.onPassed(action);
     }
 
     /**
@@ -123,9 +131,9 @@ public final class Simulation {
     }
 
     /**
-     * The first panel as the library sees it: each refresh records the fronts, which the
-     * library has just written and leaves alone until the next refresh, then passes the
-     * request on.
+     * The first panel as the library sees it: each refresh records the fronts and follows the
+     * wet layer, from what the library has just written and leaves alone until the next
+     * refresh, then passes the request on.
      */
     public final class Refreshes {
         private final Object panel;
@@ -145,6 +153,7 @@ public final class Simulation {
         public void repaint() {
             refreshes++;
             recorder.add(frontInfo[2] * settings.timeInterv, frontInfo[0], frontInfo[1]);
+            wetLayer.update(liquidNow, frontInfo[2] * settings.timeInterv);
             try {
                 repaint.invoke(panel);
             } catch (RuntimeException | Error e) {

@@ -30,10 +30,24 @@ public final class Snapshot {
     public final FoamSettings settings;
     /** The fronts at every instant up to this one. */
     public final FrontHistory fronts;
+    /** The scheme's figures: whether it is the implicit one, whether it has a pool and how deep it is (m). */
+    public final boolean implicit;
+    public final boolean pool;
+    public final double poolDepth;
+    /** Internal steps of the implicit solver so far; 0 for the explicit scheme. */
+    public final long solverSteps;
+    /**
+     * The over-wet layer: "wetLimit", the layer's thickness now and its largest, m, and when it
+     * appeared (s; NaN: never, or not known for a state rebuilt from its arrays).
+     */
+    public final double wetLimit;
+    public final double wetLayer;
+    public final double wetLayerMax;
+    public final double wetSince;
 
     Snapshot(Simulation s, boolean started, boolean finished) {
         this(s.settings, s.heightAxis, s.liquidStart, s.liquidPrev, s.liquidNow, s.tempStart, s.tempPrev, s.tempNow,
-                s.liquidRange, s.tempRange, s.frontInfo, s.fronts(), started, finished);
+                s.liquidRange, s.tempRange, s.frontInfo, s.fronts(), started, finished, s.wetLayer);
     }
 
     /**
@@ -43,6 +57,14 @@ public final class Snapshot {
     public Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
             double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
             double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished) {
+        this(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow, liquidRange,
+                tempRange, frontInfo, fronts, started, finished, null);
+    }
+
+    private Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
+            double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
+            double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished,
+            WetLayer wet) {
         this.heightAxis = heightAxis.clone();
         this.liquidStart = liquidStart.clone();
         this.liquidPrev = liquidPrev.clone();
@@ -63,6 +85,15 @@ public final class Snapshot {
         this.fronts = fronts;
         this.started = started;
         this.finished = finished;
+        implicit = settings.implicit();
+        pool = settings.pool();
+        double[] figures = settings.runFigures.clone();
+        poolDepth = figures[0];
+        solverSteps = (long) figures[1];
+        wetLimit = settings.wetLimit;
+        wetLayer = wet == null ? 0 : wet.thickness();
+        wetLayerMax = wet == null ? 0 : wet.thicknessMax();
+        wetSince = wet == null ? Double.NaN : wet.passedTime();
     }
 
     /** True once the run has refreshed the display at least once (always true when it is over). */
@@ -93,14 +124,17 @@ public final class Snapshot {
         return sum * foamHeight / (liquid.length - 1);
     }
 
-    /** "iteration 1200, 1.2 h, fronts at 1.23 cm and 8.77 cm, 34 % frozen". */
+    /** "iteration 1200, 1.2 h, fronts at 1.23 cm and 8.77 cm, 34 % frozen" (", pool 9.2 mm" with a pool). */
     public String describe() {
+        String text;
         if (fronts.met()) {
-            return String.format(Locale.ROOT, "iteration %d, %s simulated, fronts met %.2f cm below the top after %s, 100 %% frozen",
+            text = String.format(Locale.ROOT, "iteration %d, %s simulated, fronts met %.2f cm below the top after %s, 100 %% frozen",
                     iteration, duration(simulatedTime()), 100 * fronts.metDepth, duration(fronts.metTime));
+        } else {
+            text = String.format(Locale.ROOT, "iteration %d, %s simulated, fronts at %.2f cm and %.2f cm from the top, %.0f %% frozen",
+                    iteration, duration(simulatedTime()), 100 * frontTop, 100 * frontBottom, 100 * frozenShare());
         }
-        return String.format(Locale.ROOT, "iteration %d, %s simulated, fronts at %.2f cm and %.2f cm from the top, %.0f %% frozen",
-                iteration, duration(simulatedTime()), 100 * frontTop, 100 * frontBottom, 100 * frozenShare());
+        return pool ? text + String.format(Locale.ROOT, ", pool %.2f mm", 1000 * poolDepth) : text;
     }
 
     /** A time in s, min or h, whichever reads best. */

@@ -8,6 +8,7 @@ import foamfreeze.results.SavedRun;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
+import foamfreeze.settings.StabilityAdvice;
 import java.awt.BorderLayout;
 import java.awt.FlowLayout;
 import java.awt.GridLayout;
@@ -51,6 +52,8 @@ public final class MainWindow {
     final JButton pause = new JButton("Pause");
     final JButton stop = new JButton("Stop");
     final JLabel status = new JLabel("ready");
+    /** Warnings of the running run, such as the liquid passing the wet limit. */
+    final JLabel notice = new JLabel(" ");
     final RunController controller;
     private final Timer ticker;
     private volatile Runnable afterRun = () -> { };
@@ -81,6 +84,8 @@ public final class MainWindow {
         buttons.add(pause);
         buttons.add(stop);
         buttons.add(status);
+        notice.setForeground(new java.awt.Color(0x80, 0x40, 0x00));
+        buttons.add(notice);
         frame.setJMenuBar(menu());
         frame.getContentPane().add(formScroll, BorderLayout.WEST);
         frame.getContentPane().add(plots, BorderLayout.CENTER);
@@ -90,6 +95,7 @@ public final class MainWindow {
         pause.addActionListener(e -> togglePause());
         stop.addActionListener(e -> controller.stop());
         form.onChange(this::updateButtons);
+        controller.onWetLimit(text -> notice.setText("warning: " + text));
         updateButtons();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {
@@ -227,6 +233,7 @@ public final class MainWindow {
         }
         lastError = null;
         viewer.close();
+        notice.setText(" ");
         controller.start(s);
         pause.setText("Pause");
         ticker.start();
@@ -251,6 +258,9 @@ public final class MainWindow {
     private void failed(Throwable e) {
         lastError = e;
         String message = e.getMessage() != null ? e.getMessage() : e.toString();
+        if (e instanceof ArithmeticException && controller.settings() != null) {
+            message += new StabilityAdvice(controller.settings()).failureAdvice();
+        }
         status.setText("run failed: " + message);
         if (dialogs) {
             JOptionPane.showMessageDialog(frame, message, "The run failed", JOptionPane.ERROR_MESSAGE);

@@ -22,6 +22,7 @@ public final class RunController {
     private final PlotPanel fronts;
     private final Runnable onEnd;
     private final Consumer<Throwable> onError;
+    private volatile Consumer<String> onWetLimit = text -> { };
     private volatile Simulation simulation;
     private volatile Thread worker;
     private volatile long startNanos;
@@ -44,6 +45,8 @@ public final class RunController {
         Simulation sim = new Simulation(settings, liquid, temperature);
         RunFiles files = RunFiles.of(Path.of(settings.fileName), null);
         RunResults.prepare(sim, files);
+        Consumer<String> wet = onWetLimit;
+        sim.onWetLimit(text -> SwingUtilities.invokeLater(() -> wet.accept(text)));
         simulation = sim;
         liquid.watch(sim::snapshot);
         temperature.watch(sim::snapshot);
@@ -87,6 +90,17 @@ public final class RunController {
         } catch (java.io.IOException | RuntimeException e) {
             return failure != null ? failure : e;
         }
+    }
+
+    /** Called on the event thread, once a run, when its liquid fraction first passes "wetLimit". */
+    public void onWetLimit(Consumer<String> action) {
+        onWetLimit = action;
+    }
+
+    /** The settings of the current (or last) run, or null before the first. */
+    public FoamSettings settings() {
+        Simulation s = simulation;
+        return s == null ? null : s.settings;
     }
 
     /** Holds or releases the running simulation. */

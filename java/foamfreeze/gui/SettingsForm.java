@@ -18,6 +18,8 @@ import java.util.List;
 import java.util.Map;
 import javax.swing.BorderFactory;
 import javax.swing.BoxLayout;
+import javax.swing.JComboBox;
+import javax.swing.JComponent;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JTextField;
@@ -25,20 +27,23 @@ import javax.swing.event.DocumentEvent;
 import javax.swing.event.DocumentListener;
 
 /**
- * The settings form: one field per setting, grouped, each with its unit and a tooltip. Every
- * edit re-checks the whole form: broken rules are marked red, stability warnings orange, and the
- * hint line suggests values.
+ * The settings form: one field per setting (a choice box for a choice), grouped, each with its
+ * unit and a tooltip. Every edit re-checks the whole form: broken rules are marked red, stability
+ * warnings orange, and the hint line suggests values.
  */
 public final class SettingsForm extends JPanel {
     static final Color INVALID = new Color(0xff, 0xc8, 0xc8);
     static final Color UNSTABLE = new Color(0xff, 0xe0, 0xa0);
 
     private final Map<String, JTextField> fields = new LinkedHashMap<>();
+    private final Map<String, JComboBox<String>> choices = new LinkedHashMap<>();
     private final Map<String, String> tips = new LinkedHashMap<>();
     private final JLabel hint = new JLabel(" ");
     private FoamSettings checked;
     private boolean valid;
     private Runnable onChange = () -> { };
+    /** True while show() fills the fields, which checks once at its end. */
+    private boolean showing;
 
     public SettingsForm(FoamSettings initial) {
         setLayout(new BoxLayout(this, BoxLayout.Y_AXIS));
@@ -53,15 +58,23 @@ public final class SettingsForm extends JPanel {
                     continue;
                 }
                 String tip = "<html><b>" + s.key() + "</b>" + s.unitText() + ": " + s.help()
-                        + "<br>allowed: " + s.rule().allowed + "</html>";
+                        + "<br>allowed: " + s.allowed() + "</html>";
                 tips.put(s.key(), tip);
                 JLabel label = new JLabel(s.label() + s.unitText());
                 label.setToolTipText(tip);
-                JTextField field = new JTextField(s.rule() == Rule.NAME ? 12 : 9);
+                JComponent field;
+                if (s.rule() == Rule.CHOICE) {
+                    JComboBox<String> words = new JComboBox<>(s.choices().toArray(new String[0]));
+                    choices.put(s.key(), words);
+                    field = words;
+                } else {
+                    JTextField text = new JTextField(s.rule() == Rule.NAME ? 12 : 9);
+                    fields.put(s.key(), text);
+                    field = text;
+                }
                 field.setName(s.key());
                 field.setToolTipText(tip);
                 label.setLabelFor(field);
-                fields.put(s.key(), field);
                 c.gridx = 0;
                 c.weightx = 1;
                 c.anchor = GridBagConstraints.WEST;
@@ -78,6 +91,9 @@ public final class SettingsForm extends JPanel {
         hint.setForeground(new Color(0x80, 0x40, 0x00));
         add(hint);
         show(initial);
+        for (JComboBox<String> c : choices.values()) {
+            c.addActionListener(e -> changed());
+        }
         for (JTextField f : fields.values()) {
             f.getDocument().addDocumentListener(new DocumentListener() {
                 @Override
@@ -105,15 +121,25 @@ public final class SettingsForm extends JPanel {
 
     /** Fills the form from the settings. */
     public void show(FoamSettings s) {
+        showing = true;
         for (Map.Entry<String, JTextField> e : fields.entrySet()) {
             e.getValue().setText(s.text(e.getKey()));
         }
+        for (Map.Entry<String, JComboBox<String>> e : choices.entrySet()) {
+            e.getValue().setSelectedItem(s.text(e.getKey()));
+        }
+        showing = false;
         check();
     }
 
-    /** The field of one setting (for tests and focus). */
+    /** The text field of one setting (for tests and focus); null for a choice. */
     public JTextField field(String key) {
         return fields.get(key);
+    }
+
+    /** The choice box of one setting (for tests and focus); null for a text field. */
+    public JComboBox<String> choice(String key) {
+        return choices.get(key);
     }
 
     /** True when the library will accept the settings in the form. */
@@ -127,13 +153,18 @@ public final class SettingsForm extends JPanel {
     }
 
     private void changed() {
-        check();
+        if (!showing) {
+            check();
+        }
     }
 
     /** Re-checks every field and marks the broken ones. */
     public void check() {
         FoamSettings s = new FoamSettings();
         Map<String, String> bad = new LinkedHashMap<>();
+        for (Map.Entry<String, JComboBox<String>> e : choices.entrySet()) {
+            s.set(e.getKey(), String.valueOf(e.getValue().getSelectedItem()), null);
+        }
         for (Map.Entry<String, JTextField> e : fields.entrySet()) {
             try {
                 s.set(e.getKey(), e.getValue().getText(), null);
@@ -165,9 +196,11 @@ public final class SettingsForm extends JPanel {
         } else {
             text = "invalid: " + bad.values().iterator().next();
         }
-        for (Map.Entry<String, JTextField> e : fields.entrySet()) {
+        Map<String, JComponent> all = new LinkedHashMap<>(fields);
+        all.putAll(choices);
+        for (Map.Entry<String, JComponent> e : all.entrySet()) {
             String key = e.getKey();
-            JTextField f = e.getValue();
+            JComponent f = e.getValue();
             String problem = bad.containsKey(key) ? bad.get(key) : unstable.get(key);
             f.setBackground(bad.containsKey(key) ? INVALID : unstable.containsKey(key) ? UNSTABLE : Color.WHITE);
             f.setToolTipText(problem == null ? tips.get(key)
@@ -187,7 +220,9 @@ public final class SettingsForm extends JPanel {
 
     /** Keys whose fields are marked, red or orange. */
     public List<String> marked() {
-        return fields.entrySet().stream().filter(e -> !Color.WHITE.equals(e.getValue().getBackground()))
+        Map<String, JComponent> all = new LinkedHashMap<>(fields);
+        all.putAll(choices);
+        return all.entrySet().stream().filter(e -> !Color.WHITE.equals(e.getValue().getBackground()))
                 .map(Map.Entry::getKey).toList();
     }
 

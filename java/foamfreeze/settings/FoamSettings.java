@@ -13,6 +13,11 @@ import java.util.Set;
  * with the type {@link SettingsTable} gives it. A new object holds the table's defaults.
  */
 public class FoamSettings {
+    // Scheme; the library looks these up only when present, the tolerances only for the implicit scheme
+    public String scheme;
+    public String bottom;
+    public double relTol;
+    public double wetLimit;
     // Temperatures
     public double tempInitial;
     public double tempFreeze;
@@ -63,6 +68,11 @@ public class FoamSettings {
     public volatile boolean threadStop = true;
     /** True lets the run go on; false holds it after the current iteration. */
     public volatile boolean threadPause = true;
+    /**
+     * Written by the library at every display refresh of an implicit run: the depth of the
+     * pool (m) and the solver's internal steps so far. Each copy has its own.
+     */
+    public final double[] runFigures = new double[2];
 
     /** The field of every setting; a table row without its field stops the class from loading. */
     private static final Map<String, Field> FIELDS = new LinkedHashMap<>();
@@ -93,6 +103,16 @@ public class FoamSettings {
         c.origin.putAll(origin);
         c.auto.addAll(auto);
         return c;
+    }
+
+    /** True when the run uses the implicit scheme. */
+    public boolean implicit() {
+        return "implicit".equals(scheme);
+    }
+
+    /** True when the foam stands on a pool of its liquid. */
+    public boolean pool() {
+        return "pool".equals(bottom);
     }
 
     /** The value of a setting: a Double, Integer, Long or String. */
@@ -129,11 +149,14 @@ public class FoamSettings {
                     + String.join(", ", SettingsTable.keys()));
         }
         String v = value.trim();
+        if (s.rule() == Rule.CHOICE && !s.choices().contains(v)) {
+            throw new IllegalArgumentException("\"" + key + "\": \"" + v + "\" is not allowed; it must be " + s.allowed());
+        }
         try {
             put(key, s.type().parse(v));
         } catch (NumberFormatException e) {
             throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": \"" + v
-                    + "\" is not a number; it must be " + s.rule().allowed
+                    + "\" is not a number; it must be " + s.allowed()
                     + (AutoGrid.KEYS.contains(key) ? ", or auto" : ""));
         }
     }

@@ -21,6 +21,14 @@ public final class NumberText {
         String plain = Double.toString(d);
         String sci = new BigDecimal(plain).stripTrailingZeros().toString()
                 .replace("E+", "e").replace("E", "e");
-        return sci.length() < plain.length() && Double.parseDouble(sci) == d ? sci : plain;
+        // BigDecimal writes 1e-6 as 0.000001; Double.toString writes it 1.0E-6.
+        String exponent = plain.replace(".0E", "E").replace("E", "e");
+        String best = plain;
+        for (String candidate : new String[] {sci, exponent}) {
+            if (candidate.length() < best.length() && Double.parseDouble(candidate) == d) {
+                best = candidate;
+            }
+        }
+        return best;
     }
 }

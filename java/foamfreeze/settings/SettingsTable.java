@@ -1,7 +1,9 @@
 package foamfreeze.settings;
 
 import static foamfreeze.settings.Rule.ANY;
+import static foamfreeze.settings.Rule.CHOICE;
 import static foamfreeze.settings.Rule.COUNT;
+import static foamfreeze.settings.Rule.FRACTION;
 import static foamfreeze.settings.Rule.LIMIT;
 import static foamfreeze.settings.Rule.NAME;
 import static foamfreeze.settings.Rule.NONZERO;
@@ -27,6 +29,7 @@ import java.util.Map;
  * to -20 °C at both ends; it freezes completely after about six simulated hours, in a few seconds.
  */
 public final class SettingsTable {
+    public static final String SCHEME = "Scheme";
     public static final String GRID = "Grid and time step";
     public static final String TEMPERATURES = "Temperatures";
     public static final String LIQUID = "Liquid and foam";
@@ -37,15 +40,25 @@ public final class SettingsTable {
     public static final String PERIODS = "Report and display";
 
     /** The groups in form order. */
-    public static final List<String> GROUPS = List.of(GRID, TEMPERATURES, LIQUID, VISCOSITY, HEAT,
+    public static final List<String> GROUPS = List.of(SCHEME, GRID, TEMPERATURES, LIQUID, VISCOSITY, HEAT,
             COUNT_PROFILE, AREA_PROFILE, PERIODS);
 
     /** Every setting, grouped as the form shows them. */
     public static final List<Setting> SETTINGS = List.of(
+            choice("scheme", List.of("explicit", "implicit"), "scheme",
+                    "explicit: fixed steps, exactly the model's formulas (dry foams); implicit: adaptive steps "
+                    + "with error control (wet foams)"),
+            row("relTol", D, "", FRACTION, NONE, 1e-6, SCHEME,
+                    "relative tolerance", "relative error allowed per step of the implicit scheme"),
+            choice("bottom", List.of("closed", "pool"), "bottom",
+                    "closed: nothing leaves the column; pool: the foam stands on its own liquid (implicit scheme)"),
+            row("wetLimit", D, "", FRACTION, NONE, 0.36, SCHEME,
+                    "wet limit", "liquid fraction above which the bubbles no longer touch; a pool holds the lowest node there"),
+
             row("numSpace", I, "", COUNT, NONE, 150, GRID,
                     "space intervals", "number of grid intervals over the column height"),
             row("timeInterv", D, "s", POSITIVE, TIME, 0.05, GRID,
-                    "time step", "length of one explicit time step"),
+                    "time step", "length of one time step; the largest step of the implicit scheme"),
             row("maxIter", J, "", LIMIT, NONE, 0L, GRID,
                     "iteration limit", "the run ends after maxIter + 1 iterations; 0: run until frozen"),
 
@@ -127,7 +140,11 @@ public final class SettingsTable {
 
     private static Setting row(String key, Type type, String unit, Rule rule, Scale scale, Object defaultValue,
             String group, String label, String help) {
-        return new Setting(key, type, unit, rule, scale, defaultValue, group, label, help);
+        return new Setting(key, type, unit, rule, scale, defaultValue, group, label, help, List.of());
+    }
+
+    private static Setting choice(String key, List<String> words, String label, String help) {
+        return new Setting(key, STRING, "", CHOICE, NONE, words.get(0), SCHEME, label, help, words);
     }
 
     /** The setting with this key, or null. */

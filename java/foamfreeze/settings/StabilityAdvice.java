@@ -5,9 +5,10 @@ import java.util.List;
 import java.util.Locale;
 
 /**
- * Estimates, before a run, the largest stable time step and the coarsest stable grid.
+ * Estimates, before a run, the largest stable time step and the coarsest stable grid of the
+ * explicit scheme; the implicit scheme has no such limits, so it gets no warnings.
  *
- * <p>Both steps are explicit. In scaled units the drainage flux is Q = (g a^2 - sqrt(a)/2 da/dz)/eta
+ * <p>Both steps of the explicit scheme are explicit. In scaled units the drainage flux is Q = (g a^2 - sqrt(a)/2 da/dz)/eta
  * with the gravity term taken at the lower node of each face (downwind). Linearised on a grid of
  * spacing h, a Fourier mode grows unless the cell ratio P = 2 g h sqrt(a) stays below 1 (capillary
  * spreading outweighs gravity across one cell), and the step must obey
@@ -43,6 +44,15 @@ public final class StabilityAdvice {
 
     public StabilityAdvice(FoamSettings s) {
         settings = s;
+        if (s.implicit()) {
+            // Its step is limited by accuracy alone: none of the explicit limits apply.
+            maxTimeIntervInitial = Double.POSITIVE_INFINITY;
+            maxTimeIntervGathered = Double.POSITIVE_INFINITY;
+            minNumSpaceInitial = 1;
+            minNumSpaceGathered = 1;
+            gatheredLiquidFraction = Double.NaN;
+            return;
+        }
         Scales sc = new Scales(s);
         Grid grid = new Grid(s, sc, s.numSpace);
         maxTimeIntervInitial = grid.initialLimit() * sc.timeScale;
@@ -65,9 +75,9 @@ public final class StabilityAdvice {
         if (s.numSpace < needed) {
             warnings.add(new Problem("numSpace", String.format(Locale.ROOT,
                     "\"numSpace\" is %d; the grid is too coarse for this much liquid (gravity outweighs "
-                    + "capillary spreading across one cell%s): use at least %d, e.g. %d",
+                    + "capillary spreading across one cell%s): use at least %d, e.g. %d, or %s",
                     s.numSpace, minNumSpaceGathered > minNumSpaceInitial ? " once the liquid gathers low in the column" : "",
-                    needed, suggestedNumSpace())));
+                    needed, suggestedNumSpace(), IMPLICIT_WAY_OUT)));
         } else if (s.timeInterv > maxTimeInterv()) {
             warnings.add(new Problem("timeInterv", String.format(Locale.ROOT,
                     "\"timeInterv\" is %s s; the explicit step is stable only up to about %.3g s %s: use at most %s s",
@@ -75,6 +85,23 @@ public final class StabilityAdvice {
                     maxTimeIntervGathered < maxTimeIntervInitial ? "once the liquid gathers low in the column"
                             : "for the initial profiles", NumberText.format(suggestedTimeInterv()))));
         }
+    }
+
+    /** The scheme that takes any grid, as the advice names it. */
+    static final String IMPLICIT_WAY_OUT = "set scheme=implicit, whose steps no grid makes unstable";
+
+    /**
+     * What to add to the failure of an explicit run these settings make unstable: the grid
+     * too coarse has one way out that a smaller "timeInterv" is not. Empty when there is none.
+     */
+    public String failureAdvice() {
+        for (Problem p : warnings) {
+            if (p.key().equals("numSpace")) {
+                return String.format(Locale.ROOT, "; the grid is too coarse for the explicit scheme: %s, or use "
+                        + "numSpace=%d", IMPLICIT_WAY_OUT, suggestedNumSpace());
+            }
+        }
+        return "";
     }
 
     /** The largest stable "timeInterv" over the whole run (s). */
@@ -101,6 +128,10 @@ public final class StabilityAdvice {
 
     /** One line for the runner's warning and the form's hint. */
     public String summary() {
+        if (settings.implicit()) {
+            return "implicit scheme: steps adapt to relTol " + NumberText.format(settings.relTol)
+                    + ", at most timeInterv " + NumberText.format(settings.timeInterv) + " s";
+        }
         return String.format(Locale.ROOT, "stable up to timeInterv %.3g s (initial %.3g s, gathered liquid %.3g s); "
                 + "coarsest stable numSpace %d", maxTimeInterv(), maxTimeIntervInitial, maxTimeIntervGathered,
                 Math.max(minNumSpaceInitial, minNumSpaceGathered));

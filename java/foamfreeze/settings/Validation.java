@@ -22,6 +22,10 @@ public final class Validation {
                 out.add(new Problem(s.key(), m));
             }
         }
+        if (out.isEmpty() && settings.pool() && !settings.implicit()) {
+            out.add(new Problem("bottom", "\"bottom\" is pool, which only the implicit scheme offers: "
+                    + "set scheme=implicit or bottom=closed"));
+        }
         if (out.isEmpty()) {
             checkTemperatures(settings, out);
         }
@@ -44,22 +48,25 @@ public final class Validation {
         String name = "\"" + s.key() + "\"" + s.unitText();
         switch (s.rule()) {
             case COUNT:
-                return (Integer) v >= 1 ? null : name + " is " + v + "; it must be " + s.rule().allowed;
+                return (Integer) v >= 1 ? null : name + " is " + v + "; it must be " + s.allowed();
             case LIMIT: {
                 long l = (Long) v;
                 return l >= Integer.MIN_VALUE && l <= Integer.MAX_VALUE ? null
-                        : name + " is " + l + "; it must be " + s.rule().allowed;
+                        : name + " is " + l + "; it must be " + s.allowed();
             }
             case NAME:
                 return v != null && !((String) v).isEmpty() ? null : name + " is empty; it must name the report file";
+            case CHOICE:
+                return v != null && s.choices().contains(v) ? null : name + " is \"" + v + "\"; it must be " + s.allowed();
             default:
                 break;
         }
         double d = (Double) v;
         boolean ok = Double.isFinite(d)
                 && (s.rule() != Rule.POSITIVE || d > 0)
-                && (s.rule() != Rule.NONZERO || d != 0);
-        return ok ? null : name + " is " + NumberText.format(d) + "; it must be " + s.rule().allowed;
+                && (s.rule() != Rule.NONZERO || d != 0)
+                && (s.rule() != Rule.FRACTION || d > 0 && d < 1);
+        return ok ? null : name + " is " + NumberText.format(d) + "; it must be " + s.allowed();
     }
 
     private static void checkTemperatures(FoamSettings s, List<Problem> out) {

@@ -203,6 +203,39 @@ class GuiTest {
     }
 
     @Test
+    void aWetFoamChosenInTheChoiceBoxesFreezesIntoItsPoolWithTheWarning() throws Exception {
+        FoamSettings s = shortColumn();
+        s.foamHeight = 0.1;
+        s.numSpace = 100;
+        s.phiD = 1e-7; // 10 % liquid on 1 mm cells: too coarse for the explicit scheme
+        s.timeInterv = 10;
+        s.plotFreq = 6;
+        MainWindow w = open(s);
+        SettingsForm f = w.form;
+        MainWindow.onEventThread(() -> {
+            assertTrue(f.marked().contains("numSpace"), f.marked().toString());
+            assertTrue(f.hintText().contains("set scheme=implicit"), f.hintText());
+            f.choice("bottom").setSelectedItem("pool");
+            assertEquals(SettingsForm.INVALID, f.choice("bottom").getBackground());
+            assertTrue(f.hintText().contains("only the implicit scheme offers"), f.hintText());
+            assertFalse(w.start.isEnabled());
+            f.choice("scheme").setSelectedItem("implicit");
+            assertEquals(java.util.List.of(), f.marked());
+            assertTrue(f.hintText().startsWith("implicit scheme: steps adapt to relTol 1e-6"), f.hintText());
+            assertTrue(w.start.isEnabled());
+            return null;
+        });
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        Snapshot last = w.controller.snapshot();
+        assertEquals(1.0, last.frozenShare());
+        assertTrue(last.poolDepth > 0.008, "pool " + last.poolDepth);
+        assertTrue(text(w.status).matches("finished: iteration \\d+, .*, 100 % frozen, pool 9\\.\\d\\d mm, .*"), text(w.status));
+        await(() -> text(w.notice).startsWith("warning: after "), "the wet-limit warning");
+        assertTrue(text(w.notice).contains("above wetLimit 0.36"), text(w.notice));
+    }
+
+    @Test
     void aLibraryErrorShowsItsMessage() throws Exception {
         FoamSettings s = shortColumn();
         s.fileName = dir.resolve("gui.txt").toString();

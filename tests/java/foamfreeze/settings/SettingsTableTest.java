@@ -24,11 +24,14 @@ class SettingsTableTest {
     static final List<String> INTAKE_ORDER = List.of("tempInitial", "tempFreeze", "tempBottom", "tempTop",
             "foamHeight", "gravity", "density", "thermCond", "surfTens", "numSpace", "timeInterv", "plotFreq",
             "printFreq", "maxIter", "bubbleA", "bubbleB", "bubbleC", "bubbleD", "bubbleE", "phiA", "phiB", "phiC",
-            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp");
+            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp", "scheme", "bottom", "relTol", "wetLimit");
+    /** When the library reads each field that not every settings object has; the others it always reads. */
+    static final Map<String, String> READ_WHEN = Map.of("scheme", "optional", "bottom", "optional",
+            "relTol", "implicit", "wetLimit", "implicit");
 
     /**
-     * The native table, one setting a line: key, JNI signature, unit and rule, tab-separated, as
-     * printed by the tool named by the system property "foamfreeze.settingsTable".
+     * The native table, one setting a line: key, JNI signature, unit, rule and when it is read,
+     * tab-separated, as printed by the tool named by the system property "foamfreeze.settingsTable".
      */
     static List<String[]> nativeRows() throws IOException, InterruptedException {
         String tool = System.getProperty("foamfreeze.settingsTable", "");
@@ -43,7 +46,7 @@ class SettingsTableTest {
                 continue;
             }
             String[] f = line.split("\t", -1);
-            assertEquals(4, f.length, "not key<TAB>signature<TAB>unit<TAB>rule: \"" + line + "\"");
+            assertEquals(5, f.length, "not key<TAB>signature<TAB>unit<TAB>rule<TAB>read: \"" + line + "\"");
             rows.add(f);
         }
         return rows;
@@ -56,8 +59,9 @@ class SettingsTableTest {
         List<String> differences = new ArrayList<>();
         for (String[] r : rows) {
             Setting s = SettingsTable.setting(r[0]);
-            String java = s == null ? "none" : describe(s.type().signature, s.unit(), s.rule().name());
-            String library = describe(r[1], r[2], r[3]);
+            String java = s == null ? "none"
+                    : describe(s.type().signature, s.unit(), s.ruleName(), READ_WHEN.getOrDefault(s.key(), "always"));
+            String library = describe(r[1], r[2], r[3], r[4]);
             if (!java.equals(library)) {
                 differences.add(r[0] + ": Java " + java + ", library " + library);
             }
@@ -65,15 +69,15 @@ class SettingsTableTest {
         assertEquals(List.of(), differences);
     }
 
-    private static String describe(String signature, String unit, String rule) {
-        return signature + " [" + unit + "] " + rule;
+    private static String describe(String signature, String unit, String rule, String read) {
+        return signature + " [" + unit + "] " + rule + ", read " + read;
     }
 
     @Test
     void everySettingTheLibraryReadsIsInTheIntake() {
         Set<String> read = new TreeSet<>();
         for (Setting s : SettingsTable.SETTINGS) {
-            if (s.type() != Type.STRING) {
+            if (s.rule() != Rule.NAME) {
                 read.add(s.key());
             }
         }
@@ -94,7 +98,7 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures"));
         assertEquals(expected, fields);
     }
 
@@ -102,7 +106,7 @@ class SettingsTableTest {
     void eachRuleFitsItsType() {
         Map<Rule, Set<Type>> fits = Map.of(Rule.ANY, Set.of(Type.D), Rule.POSITIVE, Set.of(Type.D),
                 Rule.NONZERO, Set.of(Type.D), Rule.COUNT, Set.of(Type.I), Rule.LIMIT, Set.of(Type.J),
-                Rule.NAME, Set.of(Type.STRING));
+                Rule.NAME, Set.of(Type.STRING), Rule.CHOICE, Set.of(Type.STRING), Rule.FRACTION, Set.of(Type.D));
         for (Setting s : SettingsTable.SETTINGS) {
             assertTrue(fits.get(s.rule()).contains(s.type()), s.key() + ": " + s.rule() + " on " + s.type());
             assertTrue(SettingsTable.GROUPS.contains(s.group()), s.key() + ": group " + s.group());

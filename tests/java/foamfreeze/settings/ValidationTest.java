@@ -84,6 +84,47 @@ class ValidationTest {
         assertFalse(Files.exists(report));
     }
 
+    /** The implicit scheme's own rules, and the library refusing the same value for the same setting. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "relTol      | 0         | \"relTol\" is 0; it must be a number > 0 and < 1",
+        "relTol      | 1         | \"relTol\" is 1",
+        "wetLimit    | -0.36     | \"wetLimit\" is -0.36",
+        "wetLimit    | NaN       | \"wetLimit\" is NaN",
+    })
+    void implicitRulesNameTheSettingAsTheLibraryDoes(String key, String value, String message) {
+        FoamSettings s = new FoamSettings();
+        s.set("scheme", "implicit", null);
+        s.set(key, value, null);
+        List<Problem> p = Validation.problems(s);
+        assertEquals(1, p.size(), p.toString());
+        assertEquals(key, p.get(0).key());
+        assertTrue(p.get(0).message().contains(message), p.get(0).message());
+
+        Path report = dir.resolve("refused.txt");
+        s.fileName = report.toString();
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                () -> new Simulation(s, new Simulation.NoDisplay(), new Simulation.NoDisplay()).run());
+        assertTrue(e.getMessage().contains("\"" + key + "\""), e.getMessage());
+        assertFalse(Files.exists(report));
+    }
+
+    @Test
+    void aPoolNeedsTheImplicitSchemeAndChoicesTheirWords() {
+        FoamSettings s = new FoamSettings();
+        s.set("bottom", "pool", "--set bottom");
+        SettingsException e = assertThrows(SettingsException.class, () -> Validation.validate(s));
+        assertTrue(e.getMessage().startsWith("--set bottom: \"bottom\" is pool, which only the implicit scheme offers: "
+                + "set scheme=implicit or bottom=closed"), e.getMessage());
+        s.set("scheme", "implicit", null);
+        assertEquals(List.of(), Validation.problems(s));
+        e = assertThrows(SettingsException.class, () -> s.set("scheme", "Implicit", "f.properties:3"));
+        assertTrue(e.getMessage().startsWith("f.properties:3: \"scheme\": \"Implicit\" is not allowed; it must be "
+                + "explicit or implicit"), e.getMessage());
+        s.scheme = null; // set in code, past the parser
+        assertTrue(Validation.problems(s).get(0).message().startsWith("\"scheme\" is \"null\"; it must be explicit or implicit"));
+    }
+
     @Test
     void temperaturesMustBeAbsolute() {
         FoamSettings s = new FoamSettings();
