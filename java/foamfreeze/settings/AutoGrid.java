@@ -9,7 +9,11 @@ import java.util.Set;
  * {@code numSpace = auto} and {@code timeInterv = auto}: the grid and step chosen for the column
  * at hand. For the explicit scheme they are the coarsest grid and the largest step that
  * {@link StabilityAdvice} calls safe, with its margin (1.5 times the coarsest stable grid, half
- * the largest stable step), the grid first, since the stable step depends on it.
+ * the largest stable step), the grid first, since the stable step depends on it. The implicit
+ * scheme has no stability limit: its grid is chosen for accuracy (cells of at most
+ * {@link #IMPLICIT_CELL} m and at least {@link #IMPLICIT_INTERVALS} of them, since its fronts and
+ * resting profile are accurate to about one cell), and its largest step is the time heat needs
+ * to diffuse across one cell, so that a front crosses no cell between two steps.
  */
 public final class AutoGrid {
     /** The value that asks for a choice. */
@@ -18,6 +22,10 @@ public final class AutoGrid {
     public static final Set<String> KEYS = Set.of("numSpace", "timeInterv");
     /** No grid finer than this is chosen: a column that needs more is refused with a message instead. */
     public static final int LARGEST_GRID = 1_000_000;
+    /** The widest cell the implicit scheme's automatic grid allows, m. */
+    public static final double IMPLICIT_CELL = 0.001;
+    /** The fewest intervals of the implicit scheme's automatic grid. */
+    public static final int IMPLICIT_INTERVALS = 100;
 
     private AutoGrid() {
     }
@@ -39,13 +47,12 @@ public final class AutoGrid {
             return lines;
         }
         Validation.validate(settings);
-        // The implicit scheme has no stability limit; when it is a setting, its grid for the
-        // requested accuracy is chosen here instead of the explicit one.
+        boolean implicit = settings.implicit();
         if (keys.contains("numSpace")) {
-            lines.add(explicitGrid(settings));
+            lines.add(implicit ? implicitGrid(settings) : explicitGrid(settings));
         }
         if (keys.contains("timeInterv")) {
-            lines.add(explicitStep(settings));
+            lines.add(implicit ? implicitStep(settings) : explicitStep(settings));
         }
         return lines;
     }
@@ -81,5 +88,32 @@ public final class AutoGrid {
         settings.choose("timeInterv", chosen);
         return String.format(Locale.ROOT, "timeInterv = auto: %s s (half the largest stable step, %.3g s, rounded down)",
                 NumberText.format(chosen), limit);
+    }
+
+    private static String implicitGrid(FoamSettings settings) {
+        double cells = Math.ceil(settings.foamHeight / IMPLICIT_CELL / 10) * 10;
+        if (!(cells <= LARGEST_GRID)) {
+            throw new SettingsException(settings.origin("numSpace"), "numSpace", String.format(Locale.ROOT,
+                    "\"numSpace\" = auto: a %s m column needs more than %d cells of %s m; give numSpace instead",
+                    NumberText.format(settings.foamHeight), LARGEST_GRID, NumberText.format(IMPLICIT_CELL)));
+        }
+        int chosen = (int) Math.max(IMPLICIT_INTERVALS, cells);
+        settings.choose("numSpace", chosen);
+        return String.format(Locale.ROOT, "numSpace = auto: %d (cells of at most %s mm, at least %d of them, for the implicit scheme)",
+                chosen, NumberText.format(1000 * IMPLICIT_CELL), IMPLICIT_INTERVALS);
+    }
+
+    private static String implicitStep(FoamSettings settings) {
+        double cell = settings.foamHeight / settings.numSpace;
+        double diffusivity = settings.thermCond / (settings.density * settings.cp);
+        double chosen = StabilityAdvice.roundDown(cell * cell / diffusivity);
+        if (!(chosen > 0) || !Double.isFinite(chosen)) {
+            throw new SettingsException(settings.origin("timeInterv"), "timeInterv", String.format(Locale.ROOT,
+                    "\"timeInterv\" = auto: no step follows from cells of %s m and a thermal diffusivity of %s m^2/s",
+                    NumberText.format(cell), NumberText.format(diffusivity)));
+        }
+        settings.choose("timeInterv", chosen);
+        return String.format(Locale.ROOT, "timeInterv = auto: %s s (the time heat needs to cross one cell of %s mm, "
+                + "rounded down; the implicit scheme's largest step)", NumberText.format(chosen), NumberText.format(1000 * cell));
     }
 }

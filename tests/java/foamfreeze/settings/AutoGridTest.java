@@ -40,6 +40,22 @@ class AutoGridTest {
         assertEquals("s.properties:1", s.origin("numSpace"), "messages still point at the line that said auto");
     }
 
+    /** The implicit scheme's grid follows the cell size it needs for accuracy, its step the cell's diffusion time. */
+    @ParameterizedTest
+    @CsvSource({"0.02, 100, 0.2", "0.1, 100, 6", "0.15, 150, 6", "0.5, 500, 6"})
+    void theImplicitSchemeGetsCellsOfAtMostOneMillimetre(String height, int numSpace, double step) {
+        FoamSettings s = auto(height, "1e-7");
+        s.set("scheme", "implicit", null);
+        List<String> lines = AutoGrid.resolve(s);
+        assertEquals(numSpace, s.numSpace, lines.toString());
+        // heat crosses a cell of dz in about dz^2 / (k / (rho cp)) s; the step is that, to one digit
+        double cell = s.foamHeight / s.numSpace;
+        double crossing = cell * cell * s.density * s.cp / s.thermCond;
+        assertTrue(s.timeInterv <= crossing && s.timeInterv > crossing / 10, s.timeInterv + " for " + crossing);
+        assertEquals(step, s.timeInterv, lines.toString());
+        assertTrue(lines.get(0).contains("implicit scheme"), lines.toString());
+    }
+
     @Test
     void aGivenGridKeepsItsValueAndOnlyTheStepIsChosen() {
         FoamSettings s = new FoamSettings();
