@@ -158,7 +158,7 @@ void BM_native_run(benchmark::State& st)
     }
     close(fd);
     for (auto _ : st) {
-        engine_report report = {path, NULL, NULL};
+        engine_report report = {path, NULL, NULL, 0};
         const engine_observer observer = engine_report_observer(&report);
         const engine_job job = {&s, &engine_explicit, NULL, &observer, 1};
         engine_result result;

@@ -109,10 +109,12 @@ typedef struct engine_report {
     const char* path;
     FILE* file;
     const char* note; // a comment line written right after the header; null for none
+    int error;        // errno of the first write that failed; 0 while every write succeeded
 } engine_report;
 
 engine_observer engine_report_observer(engine_report* report);
-// Closes the report; 1 when everything was written, also when it was never opened.
+// Closes the report; 1 when everything was written, also when it was never opened. Otherwise
+// error holds the system's reason (EIO when it gave none).
 int engine_report_close(engine_report* report);
 
 // The full-precision tables beside the report, as an observer: every node's profiles and the

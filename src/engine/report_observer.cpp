@@ -19,16 +19,28 @@ engine_status report_start(void* context, const parameter*, char* message, size_
     return ENGINE_NO_OUTPUT;
 }
 
+// Keeps the reason of the first failed write, before later calls overwrite errno.
+void note_error(engine_report* report)
+{
+    if (report->error == 0 && ferror(report->file)) report->error = errno != 0 ? errno : EIO;
+}
+
 void report_begin(void* context, const parameter* record)
 {
     engine_report* report = (engine_report*)context;
+    errno = 0;
     file_print_parameters(report->file, *record);
     if (report->note != NULL) fprintf(report->file, "#%s\n", report->note);
+    note_error(report);
 }
 
 void report_snapshot(void* context, const parameter* record, int iter)
 {
-    file_print_arrays(((engine_report*)context)->file, *record, iter);
+    engine_report* report = (engine_report*)context;
+    if (report->error != 0) return; // a report that failed once is not complete anyway
+    errno = 0;
+    file_print_arrays(report->file, *record, iter);
+    note_error(report);
 }
 
 } // namespace
@@ -46,8 +58,9 @@ extern "C" engine_observer engine_report_observer(engine_report* report)
 extern "C" int engine_report_close(engine_report* report)
 {
     if (report->file == NULL) return 1;
-    int written = !ferror(report->file);
-    written &= fclose(report->file) == 0;
+    note_error(report);
+    errno = 0;
+    if (fclose(report->file) != 0 && report->error == 0) report->error = errno != 0 ? errno : EIO;
     report->file = NULL;
-    return written;
+    return report->error == 0;
 }

@@ -1,8 +1,10 @@
 // One run: build and check the record, start the stepper and the observers, then the loop.
 //
-// Each pass tests (column not frozen, observers keep going, iteration limit not passed), then
-// runs one iteration, refreshes every plotFreq and snapshots every printFreq iterations, and
-// holds while an observer asks it to. End: fronts, refresh and snapshot once more. Everything the
+// Each pass tests (column not frozen, observers keep going, iteration limit not passed, time
+// limit not reached), then runs one iteration, refreshes every plotFreq and snapshots every
+// printFreq iterations, and holds while an observer asks it to. A period counts from the first
+// iteration: (iter - 1) % period == 0, which for periods of 2 and more is iter % period == 1,
+// and makes a period of 1 mean every iteration. End: fronts, refresh and snapshot once more. Everything the
 // run made is released on one path however it ends.
 #include <stdint.h>
 #include <string.h>
@@ -88,7 +90,7 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
     int iter = 0;
     engine_status status = ENGINE_DONE;
     while (array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze && keep_going(o)
-           && !(p->maxIter != 0 && iter > p->maxIter)
+           && !(p->maxIter != 0 && iter > p->maxIter) && !(p->timeLimit > 0 && iter >= p->timeLimit)
            && iter < INT32_MAX) { // the counter has 32 bits: a run without limit ends there
         iter++;
         if (!stepper->step(state, p, iter, result->message, sizeof result->message)) {
@@ -100,11 +102,11 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
             status = ENGINE_FAILED;
             break;
         }
-        if (iter % p->plotFreq == 1 && iter != 1 && !refresh(o, stepper, state, p, iter)) {
+        if ((iter - 1) % p->plotFreq == 0 && iter != 1 && !refresh(o, stepper, state, p, iter)) {
             result->iter = iter;
             return ENGINE_ABORTED;
         }
-        if (iter % p->printFreq == 1) snapshot(o, p, iter);
+        if ((iter - 1) % p->printFreq == 0) snapshot(o, p, iter);
         hold(o);
     }
     result->iter = iter;
@@ -131,11 +133,18 @@ extern "C" engine_status engine_run(const engine_job* job, engine_result* result
     const engine_stepper* stepper = job->stepper ? job->stepper : &engine_explicit;
     const observers o = {job->observers, job->observerCount};
 
-    parameter record;
-    intake_build(&record, job->settings);
+    // A grid too large for the machine is refused before any of it is allocated.
+    parameter record = parameter{};
+    engine_status status = ENGINE_DONE;
+    if (!settings_check_memory(job->settings->whole[SETTING_NUM_SPACE], result->message,
+                               sizeof result->message))
+        status = ENGINE_BAD_SETTINGS;
+    else {
+        intake_build(&record, job->settings);
+        status = check(&record, result);
+    }
     void* state = NULL;
     int started = 0;
-    engine_status status = check(&record, result);
     if (status == ENGINE_DONE) {
         started = !stepper->start
                   || stepper->start(&state, &record, job->options, result->message,

@@ -7,6 +7,7 @@
 
 #include <float.h>
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -51,9 +52,34 @@ double scaled(setting_scaling scaling, double value, const parameter* r, double 
     return value;
 }
 
+// The fewest iterations whose simulated time k timeInterv reaches the limit; 0 for none. The
+// quotient may round up past a whole number (0.07 / 0.01 is 7.000000000000001), so the count
+// below it is tried too.
+int time_limit(double maxTime, double timeInterv)
+{
+    if (!(maxTime > 0) || !(timeInterv > 0)) return 0;
+    const double steps = ceil(maxTime / timeInterv);
+    if (steps >= (double)INT32_MAX) return INT32_MAX;
+    if (steps > 1 && (steps - 1) * timeInterv >= maxTime) return (int)steps - 1;
+    return steps < 1 ? 1 : (int)steps;
+}
+
+// A scale the steps divide by or multiply with: a finite number large enough to compute with.
 int scale_is_sound(double value)
 {
-    return value > 0 && value <= DBL_MAX;
+    return value >= DBL_MIN && value <= DBL_MAX;
+}
+
+void describe_unsound(char* message, size_t size, const char* what, double value)
+{
+    if (value != 0 && fabs(value) < DBL_MIN)
+        snprintf(message, size,
+                 "%s is %g, too small to compute with; the settings must give a finite value of "
+                 "at least %g",
+                 what, value, DBL_MIN);
+    else
+        snprintf(message, size, "%s is %g; the settings must give a finite, nonzero value", what,
+                 value);
 }
 
 } // namespace
@@ -72,6 +98,8 @@ extern "C" void intake_build(parameter* record, const settings_values* values)
         else *(double*)(base + s.offset) = scaled(s.scaling, values->real[k], record, area);
     }
     record->dz = record->height / (double)record->numSpace;
+    record->timeLimit =
+        time_limit(values->real[SETTING_MAX_TIME], values->real[SETTING_TIME_INTERV]);
 
     init_alpha(record);
     init_T(record);
@@ -119,8 +147,27 @@ extern "C" int intake_check_record(const parameter* r, char* message, size_t siz
     };
     for (const auto& s : scales)
         if (!scale_is_sound(s.value)) {
-            snprintf(message, size, "%s is %g; the settings must give a finite, nonzero value",
-                     s.what, s.value);
+            describe_unsound(message, size, s.what, s.value);
+            return INTAKE_BAD_SETTINGS;
+        }
+    // What the steps multiply with, derived from the scales: none may overflow.
+    const struct {
+        double value;
+        const char* what;
+    } factors[] = {
+        {r->dt / r->dz, "the time step per grid spacing from \"timeInterv\", \"etaMin\", "
+                        "\"foamHeight\", \"numSpace\", \"surfTens\" and \"density\""},
+        {(1 / r->heatNumber) / r->dz, "the conduction factor from \"etaMin\", \"surfTens\", "
+                                      "\"density\", \"cp\", \"thermCond\", \"foamHeight\" and "
+                                      "\"numSpace\""},
+        {r->etaMax / r->etaMin - 1, "the rise of the viscosity \"etaMax\"/\"etaMin\" - 1"},
+        {r->latent / r->cp / r->cW / sqrt(6.28318),
+         "the peak of the heat capacity from \"latent\", \"cp\" and \"cW\""},
+    };
+    for (const auto& f : factors)
+        if (!isfinite(f.value)) {
+            snprintf(message, size, "%s is %g; the settings must give a finite value", f.what,
+                     f.value);
             return INTAKE_BAD_SETTINGS;
         }
 

@@ -47,17 +47,20 @@ typedef struct parameter {
     double* Q;        // liquid flux per Plateau border across the face above each node
     int frontTop;
     int frontBottom;
+    double maxTime; // simulated-time limit in s, as entered (0: none)
+    int timeLimit;  // the iterations that reach maxTime (0: no limit)
 } parameter;
 
 // What a setting must be for a run to start.
 typedef enum setting_rule {
-    SETTING_ANY,      // a finite number
-    SETTING_POSITIVE, // a finite number above zero
-    SETTING_NONZERO,  // a finite number other than zero
-    SETTING_COUNT,    // a whole number of at least 1
-    SETTING_LIMIT,    // a whole number that fits the 32-bit counter (0: no limit)
-    SETTING_CHOICE,   // one of the words the row lists
-    SETTING_FRACTION, // a number above 0 and below 1
+    SETTING_ANY,         // a finite number
+    SETTING_POSITIVE,    // a finite number above zero
+    SETTING_NONZERO,     // a finite number other than zero
+    SETTING_COUNT,       // a whole number of at least 1
+    SETTING_LIMIT,       // a whole number that fits the 32-bit counter (0: no limit)
+    SETTING_CHOICE,      // one of the words the row lists
+    SETTING_FRACTION,    // a number above 0 and below 1
+    SETTING_NONNEGATIVE, // a finite number of at least zero (0: no limit)
 } setting_rule;
 
 // How the entered value becomes the record's.
@@ -105,6 +108,7 @@ enum setting_index {
     SETTING_LATENT,
     SETTING_CW,
     SETTING_CP,
+    SETTING_MAX_TIME,
     SETTINGS_COUNT
 };
 
@@ -114,6 +118,9 @@ extern const setting settings_table[SETTINGS_COUNT];
 int settings_find(const char* key);
 // 1 when the setting is read as a whole number ("I" or "J").
 int setting_is_whole(int index);
+// 1 when a settings object may lack the field; its value is then 0. Older callers' settings
+// classes have no time limit.
+int setting_is_optional(int index);
 // The name of a rule as the table printer writes it: "ANY", "POSITIVE", ...
 const char* setting_rule_name(setting_rule rule);
 
@@ -127,6 +134,11 @@ typedef struct settings_values {
 int setting_check(int index, const settings_values* values, char* message, size_t size);
 // 1 when the largest of the four temperatures, the temperature scale, is positive.
 int settings_check_temperatures(const settings_values* values, char* message, size_t size);
+// Bytes the profiles of a grid of numSpace intervals take.
+double profiles_bytes_needed(long long numSpace);
+// 1 when the profiles of the grid fit in the memory of the machine; 0 with the memory needed
+// written into message.
+int settings_check_memory(long long numSpace, char* message, size_t size);
 
 // Settings of the scheme, which a settings object may hold beyond the table above. Each field
 // is looked up only when present (a caller that knows nothing of schemes runs the explicit

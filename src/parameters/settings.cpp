@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #define REAL(key, unit, rule, scaling, field)                                                      \
     {                                                                                              \
@@ -44,6 +45,7 @@ extern "C" const setting settings_table[SETTINGS_COUNT] = {
     REAL("latent", "J/kg", SETTING_ANY, SCALED_AS_ENTERED, latent),
     REAL("cW", "K", SETTING_NONZERO, SCALED_AS_ENTERED, cW),
     REAL("cp", "J/(kg K)", SETTING_NONZERO, SCALED_AS_ENTERED, cp),
+    REAL("maxTime", "s", SETTING_NONNEGATIVE, SCALED_AS_ENTERED, maxTime),
 };
 
 extern "C" int settings_find(const char* key)
@@ -58,6 +60,11 @@ extern "C" int setting_is_whole(int index)
     return settings_table[index].signature[0] != 'D';
 }
 
+extern "C" int setting_is_optional(int index)
+{
+    return index == SETTING_MAX_TIME;
+}
+
 extern "C" const char* setting_rule_name(setting_rule rule)
 {
     switch (rule) {
@@ -68,6 +75,7 @@ extern "C" const char* setting_rule_name(setting_rule rule)
     case SETTING_LIMIT: return "LIMIT";
     case SETTING_CHOICE: return "CHOICE";
     case SETTING_FRACTION: return "FRACTION";
+    case SETTING_NONNEGATIVE: return "NONNEGATIVE";
     }
     return "";
 }
@@ -95,6 +103,9 @@ extern "C" int setting_check(int index, const settings_values* values, char* mes
         snprintf(message, size, "\"%s\" is %g %s; it must be positive", s.key, value, s.unit);
     else if (s.rule == SETTING_NONZERO && value == 0)
         snprintf(message, size, "\"%s\" is 0 %s; it must not be zero", s.key, s.unit);
+    else if (s.rule == SETTING_NONNEGATIVE && !(value >= 0))
+        snprintf(message, size, "\"%s\" is %g %s; it must not be negative (0: no limit)", s.key,
+                 value, s.unit);
     else return 1;
     return 0;
 }
@@ -110,5 +121,29 @@ extern "C" int settings_check_temperatures(const settings_values* values, char* 
              "the largest of \"tempInitial\", \"tempTop\", \"tempBottom\" and \"tempFreeze\" is "
              "%g K; it must be positive (absolute temperature)",
              largest);
+    return 0;
+}
+
+// The profiles of a run: two levels each of area and temperature, the count, the viscosity, the
+// heat capacity and the flux.
+extern "C" double profiles_bytes_needed(long long numSpace)
+{
+    return 8.0 * ((double)numSpace + 1) * sizeof(double);
+}
+
+extern "C" int settings_check_memory(long long numSpace, char* message, size_t size)
+{
+    const double needed = profiles_bytes_needed(numSpace);
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return 1; // no figure: the allocation decides
+    const double machine = (double)pages * (double)page;
+    if (needed <= machine) return 1;
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    snprintf(
+        message, size,
+        "\"numSpace\" is %lld: the profiles of %lld nodes need %.1f GiB, more than the %.1f GiB "
+        "of this machine; use fewer intervals",
+        numSpace, numSpace + 1, needed / gib, machine / gib);
     return 0;
 }

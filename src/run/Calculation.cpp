@@ -6,7 +6,6 @@
 // tables (when the settings name them) and the report file. What the engine reports back
 // becomes the Java exception.
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "../implicit/implicit.h"
@@ -20,45 +19,43 @@ struct call_state {
     JNIEnv* env;
     java_view view;
     jfieldID fileNameField;
-    jstring fileName;
-    const char* path;
-    char name[1024]; // the report's name, for messages
+    char path[4096]; // the report's name in standard UTF-8, as the file system takes it
     engine_report report;
-    char* profilesPath; // standard UTF-8, from the optional fields; null: no table
-    char* frontsPath;
+    char profilesPath[4096]; // standard UTF-8, from the optional fields; "" for no table
+    char frontsPath[4096];
     engine_tables tables;
     char note[512]; // the report's line on the scheme
 };
 
-// Reads an optional file name of the settings: 1 with *path null when the class has no such
-// field or it is null; 0 with an exception pending when the name cannot be used.
-int read_optional_path(JNIEnv* env, jobject settings, const char* name, char** path)
+// Reads an optional file name of the settings into path: "" when the class has no such field
+// or it is null; 0 with an exception pending when the name cannot be used.
+int read_optional_path(JNIEnv* env, jobject settings, const char* name, char* path, size_t size)
 {
+    path[0] = '\0';
     jfieldID id;
     if (!find_optional_field(env, settings, name, "Ljava/lang/String;", &id)) return 0;
     if (id == NULL) return 1;
     jstring text = (jstring)env->GetObjectField(settings, id);
     if (text == NULL) return 1;
-    const long length = java_string_utf8(env, text, path);
+    const int read = jstring_to_utf8(env, text, path, size, name);
     env->DeleteLocalRef(text);
-    if (length < 0) return 0;
-    if (length == 0)
+    if (!read) return 0;
+    if (path[0] == '\0')
         return throw_java(env, "java/lang/IllegalArgumentException",
                           "\"%s\" is empty; it must name a file, or be null for none", name);
-    if ((size_t)length != strlen(*path))
-        return throw_java(env, "java/lang/IllegalArgumentException",
-                          "\"%s\" contains a NUL character; it must name a file", name);
     return 1;
 }
 
 int read_table_paths(call_state* call, const settings_values* values)
 {
-    if (!read_optional_path(call->env, call->view.settings, "profilesFile", &call->profilesPath))
+    if (!read_optional_path(call->env, call->view.settings, "profilesFile", call->profilesPath,
+                            sizeof call->profilesPath))
         return 0;
-    if (!read_optional_path(call->env, call->view.settings, "frontsFile", &call->frontsPath))
+    if (!read_optional_path(call->env, call->view.settings, "frontsFile", call->frontsPath,
+                            sizeof call->frontsPath))
         return 0;
-    call->tables.profilesPath = call->profilesPath;
-    call->tables.frontsPath = call->frontsPath;
+    call->tables.profilesPath = call->profilesPath[0] ? call->profilesPath : NULL;
+    call->tables.frontsPath = call->frontsPath[0] ? call->frontsPath : NULL;
     call->tables.timeInterv = values->real[SETTING_TIME_INTERV];
     return 1;
 }
@@ -91,16 +88,16 @@ int find_handles(call_state* call)
 int read_file_name(call_state* call)
 {
     JNIEnv* env = call->env;
-    call->fileName = (jstring)env->GetObjectField(call->view.settings, call->fileNameField);
-    if (call->fileName == NULL)
+    jstring fileName = (jstring)env->GetObjectField(call->view.settings, call->fileNameField);
+    if (fileName == NULL)
         return throw_java(env, "java/lang/IllegalArgumentException",
                           "\"fileName\" is null; it must name the report file");
-    call->path = env->GetStringUTFChars(call->fileName, NULL);
-    if (call->path == NULL) return 0;
+    const int read = jstring_to_utf8(env, fileName, call->path, sizeof call->path, "fileName");
+    env->DeleteLocalRef(fileName);
+    if (!read) return 0;
     if (call->path[0] == '\0')
         return throw_java(env, "java/lang/IllegalArgumentException",
                           "\"fileName\" is empty; it must name the report file");
-    snprintf(call->name, sizeof call->name, "%s", call->path);
     call->report.path = call->path;
     return 1;
 }
@@ -131,11 +128,6 @@ int release_call(call_state* call)
 {
     const int tables = engine_tables_close(&call->tables);
     const int report = engine_report_close(&call->report);
-    free(call->profilesPath);
-    free(call->frontsPath);
-    call->profilesPath = call->frontsPath = NULL;
-    if (call->path != NULL) call->env->ReleaseStringUTFChars(call->fileName, call->path);
-    call->path = NULL;
     java_view_release(&call->view);
     return !report ? 0 : !tables ? -1 : 1;
 }
@@ -162,12 +154,12 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
 
     if (!check_arguments(env, settings, firstPanel, secondPanel, arrays)) return;
     if (!find_handles(&call)) return;
-    if (!check_settings(env, settings, arrays)) return;
 
     settings_values values;
     scheme_values scheme;
-    if (read_file_name(&call) && read_settings(env, settings, &values)
-        && read_table_paths(&call, &values) && read_scheme_settings(env, settings, &scheme)
+    if (!check_settings(env, settings, arrays, &values)) return;
+    if (read_file_name(&call) && read_table_paths(&call, &values)
+        && read_scheme_settings(env, settings, &scheme)
         && (scheme.choice[SCHEME_SETTING_SCHEME] != SCHEME_IMPLICIT
             || find_figures_array(env, settings, &call.view.figures))) {
         const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
@@ -189,9 +181,13 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
         throw_outcome(env, &result);
     }
     const int written = release_call(&call);
-    if (written == 0 && !env->ExceptionCheck())
-        throw_java(env, "java/io/IOException", "writing the report \"%s\" failed", call.name);
+    if (written == 0 && !env->ExceptionCheck()) {
+        char reason[256];
+        const char* text = strerror_r(call.report.error, reason, sizeof reason);
+        throw_java(env, "java/io/IOException", "writing the report \"%s\" failed: %s", call.path,
+                   text);
+    }
     if (written < 0 && !env->ExceptionCheck())
         throw_java(env, "java/io/IOException", "writing the tables beside the report \"%s\" failed",
-                   call.name);
+                   call.path);
 }

@@ -2,6 +2,8 @@
 // "repaint", "threadStop" as the test of going on and "threadPause" as the hold.
 #include "run.h"
 
+#include <time.h>
+
 namespace {
 
 engine_status view_start(void* context, const parameter* record, char*, size_t)
@@ -29,10 +31,13 @@ int view_keep_going(void* context)
     return v->env->GetBooleanField(v->settings, v->threadStop);
 }
 
+// A paused run reads "threadPause" about every millisecond: it costs nothing while it waits and
+// goes on within a millisecond of the release.
 void view_hold(void* context)
 {
     java_view* v = (java_view*)context;
-    while (!v->env->GetBooleanField(v->settings, v->threadPause)) {}
+    const struct timespec pause = {0, 1000000};
+    while (!v->env->GetBooleanField(v->settings, v->threadPause)) nanosleep(&pause, NULL);
 }
 
 void view_figures(void* context, const engine_figures* figures)

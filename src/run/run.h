@@ -92,10 +92,6 @@ engine_observer java_view_observer(java_view* view);
 // Hands the arrays back; allowed with an exception pending.
 void java_view_release(java_view* view);
 
-// The string as standard UTF-8 in a new block (free it), its length in bytes as the result; an
-// embedded NUL shows as a result longer than strlen. -1 with OutOfMemoryError pending.
-long java_string_utf8(JNIEnv* env, jstring text, char** utf8);
-
 // Throws a new exception of the named class and returns 0, so callers can write
 // `return throw_java(...)`. Nothing else may follow but releases.
 int throw_java(JNIEnv* env, const char* className, const char* format, ...)
@@ -105,7 +101,16 @@ int throw_java(JNIEnv* env, const char* className, const char* format, ...)
 // and 0 with a Java exception pending.
 int check_arguments(JNIEnv* env, jobject settings, jobject firstPanel, jobject secondPanel,
                     const jdoubleArray* arrays);
-int check_settings(JNIEnv* env, jobject settings, const jdoubleArray* arrays);
+// Reads every setting once into values, checking each by its rule as it goes; the run is built
+// from these values.
+int check_settings(JNIEnv* env, jobject settings, const jdoubleArray* arrays,
+                   settings_values* values);
+
+// Converts a Java string to standard UTF-8 (surrogate pairs as one four-byte character, unlike
+// the JVM's modified UTF-8), NUL-terminated in out. Returns 1, or 0 with an
+// IllegalArgumentException naming the setting pending: for an unpaired surrogate, an embedded
+// NUL, or a text longer than size - 1 bytes.
+int jstring_to_utf8(JNIEnv* env, jstring text, char* out, size_t size, const char* setting);
 // Every array at least as long as a grid of numSpace intervals needs.
 int check_lengths(JNIEnv* env, const jdoubleArray* arrays, int numSpace);
 

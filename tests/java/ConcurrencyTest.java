@@ -247,4 +247,42 @@ public class ConcurrencyTest {
             }
         }
     }
+
+    /**
+     * A value another thread changes while runs start is either refused or used as it was
+     * checked: the run is built from the values its checks read.
+     */
+    @Test
+    @Timeout(120)
+    void aSettingChangedWhileRunsStartIsRefusedOrRunAsChecked() throws Exception {
+        TestSettings s = new TestSettings(dir.resolve("race.txt").toString());
+        s.numSpace = 10;
+        s.maxIter = 1;
+        java.util.concurrent.atomic.AtomicBoolean going = new java.util.concurrent.atomic.AtomicBoolean(true);
+        Thread flipper = new Thread(() -> {
+            while (going.get()) {
+                s.tempFreeze = Double.NaN;
+                s.tempFreeze = 273.15;
+            }
+        });
+        flipper.start();
+        int refused = 0;
+        try {
+            for (int k = 0; k < 1000; k++) {
+                try {
+                    new Run(s).call();
+                    String report = Files.readString(Path.of(s.fileName));
+                    String freezing = report.lines().filter(l -> l.startsWith("#freezing T")).findFirst().orElseThrow();
+                    assertFalse(freezing.contains("nan"), "a run used a value its checks did not see: " + freezing);
+                } catch (IllegalArgumentException e) {
+                    assertTrue(e.getMessage().startsWith("\"tempFreeze\" is nan"), e.getMessage());
+                    refused++;
+                }
+            }
+        } finally {
+            going.set(false);
+            flipper.join();
+        }
+        assertTrue(refused < 1000, "every run was refused");
+    }
 }

@@ -88,7 +88,28 @@ class ErrorsTest {
                         s -> {
                             s.surfTens = 1e300;
                             s.density = 1e300;
-                        }));
+                        }),
+                refused("zero area where there are borders", IllegalArgumentException.class,
+                        "is 0 m^2 at node 1 ", s -> s.phiD = 0),
+                refused("vanishing grid spacing", IllegalArgumentException.class,
+                        "the scaled grid spacing from \"foamHeight\"|too small to compute with",
+                        s -> s.foamHeight = 4.9e-324),
+                refused("overflowing viscosity rise", IllegalArgumentException.class,
+                        "the rise of the viscosity", s -> s.etaMax = 1e308),
+                refused("vanishing viscosity width", IllegalArgumentException.class,
+                        "the scaled viscosity width", s -> s.tempInitial = 1e308),
+                refused("negative time limit", IllegalArgumentException.class,
+                        "\"maxTime\" is -1 s; it must not be negative", s -> s.maxTime = -1),
+                refused("unpaired high surrogate", IllegalArgumentException.class,
+                        "\"fileName\" holds an unpaired high surrogate",
+                        s -> s.fileName = s.fileName + "\ud83d.txt"),
+                refused("unpaired low surrogate", IllegalArgumentException.class,
+                        "\"fileName\" holds an unpaired low surrogate",
+                        s -> s.fileName = s.fileName + "\ude00"),
+                refused("NUL in the name", IllegalArgumentException.class,
+                        "\"fileName\" holds a NUL character", s -> s.fileName = s.fileName + "\u0000x"),
+                refused("name too long", IllegalArgumentException.class,
+                        "\"fileName\" is longer than 4095 bytes", s -> s.fileName = "r".repeat(5000)));
     }
 
     private Path earlierReport() throws IOException {
@@ -111,6 +132,43 @@ class ErrorsTest {
         }
         assertArrayEquals(EARLIER, Files.readAllBytes(report));
         assertEquals(0, r.first.repaints.get());
+    }
+
+    /** The library creates the report under exactly the name given, as standard UTF-8. */
+    @Test
+    void reportNamesOutsideTheBmpReachTheFileSystemAsGiven() throws Exception {
+        for (String name : List.of("r-\ud83d\ude00.txt", "r-\u00e9\u4e2d.txt")) {
+            TestSettings s = new TestSettings(dir.resolve(name).toString());
+            s.maxIter = 2;
+            new Run(s).call();
+            try (var files = Files.list(dir)) {
+                assertTrue(files.anyMatch(f -> f.getFileName().toString().equals(name)), name);
+            }
+        }
+    }
+
+    /** Settings objects of callers that predate the time limit run as before, without one. */
+    @Test
+    void aSettingsObjectWithoutTheTimeLimitRuns() throws Exception {
+        WithoutTimeLimit s = new WithoutTimeLimit();
+        s.fileName = dir.resolve("old.txt").toString();
+        Run r = new Run(new TestSettings(s.fileName));
+        CallCalc.cppCalc(s, r.first, r.second, r.liquidStart, r.liquidPrev, r.liquidNow, r.tempStart,
+                r.tempPrev, r.tempNow, r.heightAxis, r.liquidRange, r.tempRange, r.frontInfo);
+        assertEquals(21, r.iterations());
+    }
+
+    /** The settings of TestSettings but the time limit. */
+    public static class WithoutTimeLimit {
+        public double tempInitial = 293.15, tempFreeze = 273.15, tempBottom = 253.15, tempTop = 253.15,
+                foamHeight = 0.1, gravity = 9.81, density = 1000, thermCond = 0.5, surfTens = 0.03,
+                timeInterv = 0.01, bubbleA, bubbleB, bubbleC, bubbleD = 1e6, bubbleE, phiA, phiB, phiC,
+                phiD = 3e-9, phiE, etaMax = 1, etaMin = 0.001, etaC = 1, latent = 334000, cW = 1, cp = 4000;
+        public int numSpace = 100, plotFreq = 10, printFreq = 50;
+        public long maxIter = 20;
+        public String fileName;
+        public volatile boolean threadStop = true;
+        public volatile boolean threadPause = true;
     }
 
     @Test

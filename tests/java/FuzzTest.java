@@ -46,6 +46,8 @@ public class FuzzTest {
             "thermCond", "timeInterv", "foamHeight");
     /** Real settings that must not be zero. */
     private static final Set<String> NONZERO = Set.of("etaC", "cW", "cp");
+    /** Real settings that must not be negative. */
+    private static final Set<String> NONNEGATIVE = Set.of("maxTime");
     private static final String[] TEMPERATURES = {"tempInitial", "tempTop", "tempBottom",
         "tempFreeze"};
 
@@ -270,7 +272,7 @@ public class FuzzTest {
                 throw new AssertionError(e);
             }
             if (!Double.isFinite(v) || (POSITIVE.contains(name) && !(v > 0))
-                    || (NONZERO.contains(name) && v == 0)) {
+                    || (NONZERO.contains(name) && v == 0) || (NONNEGATIVE.contains(name) && !(v >= 0))) {
                 c.culprit(IllegalArgumentException.class, name);
             }
         }
@@ -531,7 +533,7 @@ public class FuzzTest {
         }
         int expectedTables = 1;
         for (int i = 1; i <= (unstable ? iterations - 1 : iterations); i++) {
-            if (i % s.printFreq == 1) {
+            if ((i - 1) % s.printFreq == 0) {
                 expectedTables++;
             }
         }

@@ -27,6 +27,11 @@ import org.junit.jupiter.params.provider.MethodSource;
 class NativeSettingsTableTest {
     /** One printed row: key, JNI signature, unit, rule, when it is read. */
     record Row(String key, String signature, String unit, String rule, String read) {
+        /** A setting of the scheme, which only SchemeSettings has. */
+        boolean scheme() {
+            return Arrays.stream(SchemeSettings.class.getDeclaredFields()).anyMatch(f -> f.getName().equals(key));
+        }
+
         boolean always() {
             return read.equals("always");
         }
@@ -71,13 +76,15 @@ class NativeSettingsTableTest {
 
     @Test
     void everySettingOfTheSettingsClassIsARowWithItsType() {
-        Map<String, String> always = fields(TestSettings.class.getFields());
-        assertEquals(always, rows.stream().filter(Row::always).collect(Collectors.toMap(Row::key, Row::signature)));
+        Map<String, String> column = fields(TestSettings.class.getFields());
+        assertEquals(column, rows.stream().filter(r -> !r.scheme()).collect(Collectors.toMap(Row::key, Row::signature)));
         Map<String, String> scheme = fields(SchemeSettings.class.getDeclaredFields());
-        assertEquals(scheme, rows.stream().filter(r -> !r.always()).collect(Collectors.toMap(Row::key, Row::signature)));
-        assertEquals(always.size() + scheme.size(), rows.size(), "no key twice");
+        assertEquals(scheme, rows.stream().filter(Row::scheme).collect(Collectors.toMap(Row::key, Row::signature)));
+        assertEquals(column.size() + scheme.size(), rows.size(), "no key twice");
         assertEquals(List.of("optional", "optional", "implicit", "implicit"),
-                rows.stream().filter(r -> !r.always()).map(Row::read).toList(), "the scheme first, then its tolerances");
+                rows.stream().filter(Row::scheme).map(Row::read).toList(), "the scheme first, then its tolerances");
+        // Older settings classes have no time limit: the library reads it when it is there.
+        assertEquals(List.of("maxTime"), rows.stream().filter(r -> !r.scheme() && !r.always()).map(Row::key).toList());
     }
 
     @Test
@@ -86,7 +93,7 @@ class NativeSettingsTableTest {
             boolean whole = List.of("I", "J").contains(r.signature());
             assertEquals(whole, List.of("COUNT", "LIMIT").contains(r.rule()), r.toString());
             assertEquals(r.signature().equals("Ljava/lang/String;"), r.rule().startsWith("CHOICE("), r.toString());
-            assertTrue(List.of("ANY", "POSITIVE", "NONZERO", "COUNT", "LIMIT", "FRACTION").contains(r.rule())
+            assertTrue(List.of("ANY", "POSITIVE", "NONZERO", "COUNT", "LIMIT", "FRACTION", "NONNEGATIVE").contains(r.rule())
                     || r.rule().matches("CHOICE\\(\\w+(\\|\\w+)+\\)"), r.toString());
             if (whole) {
                 assertEquals("", r.unit(), r.toString());
@@ -98,7 +105,7 @@ class NativeSettingsTableTest {
     @MethodSource("rows")
     void theLibraryEnforcesTheRuleWithTheUnit(Row r) throws Exception {
         String report = dir.resolve("report.txt").toString();
-        TestSettings s = r.always() ? new TestSettings(report) : new SchemeSettings(report);
+        TestSettings s = r.scheme() ? new SchemeSettings(report) : new TestSettings(report);
         Field f = s.getClass().getField(r.key());
         String unit = r.unit().isEmpty() ? "" : " " + r.unit();
         String expected;
@@ -110,6 +117,10 @@ class NativeSettingsTableTest {
             case "NONZERO" -> {
                 f.setDouble(s, 0);
                 expected = "\"" + r.key() + "\" is 0" + unit + "; it must not be zero";
+            }
+            case "NONNEGATIVE" -> {
+                f.setDouble(s, -2);
+                expected = "\"" + r.key() + "\" is -2" + unit + "; it must not be negative";
             }
             case "ANY" -> {
                 f.setDouble(s, Double.POSITIVE_INFINITY);

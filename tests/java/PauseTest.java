@@ -82,7 +82,7 @@ class PauseTest {
 
     @ParameterizedTest
     @ValueSource(strings = {"explicit", "implicit"})
-    void pausedFromTheStartStillRunsTheFirstIteration(String scheme) throws Exception {
+    void pausedFromTheStartRunsTheFirstIterationThenWaitsIdle(String scheme) throws Exception {
         TestSettings s = settings(scheme);
         s.threadPause = false;
         s.maxIter = 20;
@@ -95,12 +95,16 @@ class PauseTest {
             }
         });
         worker.start();
-        // The pause is a busy wait: once the worker has spent far more processor time than
-        // starting a run and one iteration take, it is waiting after that iteration.
+        // A paused run sleeps between its reads of the flag: once the worker's processor time
+        // stands still over a while, it is waiting after that iteration, and costs nothing.
         ThreadMXBean threads = ManagementFactory.getThreadMXBean();
-        while (threads.getThreadCpuTime(worker.getId()) < 300_000_000L) {
+        long before = -1;
+        long after = threads.getThreadCpuTime(worker.getId());
+        while (before < 0 || after - before > 20_000_000L) {
             assertTrue(worker.isAlive(), "the run must wait, not end");
-            Thread.sleep(20);
+            Thread.sleep(200);
+            before = after;
+            after = threads.getThreadCpuTime(worker.getId());
         }
         s.threadStop = false;
         s.threadPause = true;

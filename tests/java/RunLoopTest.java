@@ -76,7 +76,7 @@ class RunLoopTest {
     }
 
     @ParameterizedTest(name = "plotFreq {0}: {1} repaints")
-    @CsvSource({"1, 1", "2, 5", "3, 4", "100, 1"})
+    @CsvSource({"1, 10", "2, 5", "3, 4", "100, 1"})
     void refreshPeriod(int plotFreq, int repaints) throws Exception {
         Run r = run(s -> {
             s.maxIter = 9;
@@ -88,7 +88,7 @@ class RunLoopTest {
     }
 
     @ParameterizedTest(name = "printFreq {0}")
-    @CsvSource({"1, '9'", "2, '0 2 4 6 8 9'", "3, '0 3 6 9 9'"})
+    @CsvSource({"1, '0 1 2 3 4 5 6 7 8 9 9'", "2, '0 2 4 6 8 9'", "3, '0 3 6 9 9'"})
     void snapshotPeriod(int printFreq, String counts) throws Exception {
         run(s -> {
             s.maxIter = 9;

@@ -69,6 +69,25 @@ class RunnerTest {
         return last;
     }
 
+    /** Waits until the run writes its report under a temporary name, and it holds this many bytes. */
+    static Path awaitTemporary(Path dir, String report, long bytes) throws Exception {
+        long deadline = System.nanoTime() + 60_000_000_000L;
+        while (System.nanoTime() < deadline) {
+            try (var list = Files.list(dir)) {
+                for (Path p : (Iterable<Path>) list::iterator) {
+                    String name = p.getFileName().toString();
+                    if (name.startsWith("." + report + ".") && name.endsWith(".part") && Files.size(p) > bytes) {
+                        return p;
+                    }
+                }
+            } catch (java.nio.file.NoSuchFileException renamedMeanwhile) {
+                // the run ended while the folder was read
+            }
+            Thread.sleep(20);
+        }
+        throw new AssertionError("the run never wrote " + bytes + " bytes of " + report);
+    }
+
     @Test
     void shortRunFreezesAndLeavesReportAndPlots() throws Exception {
         Result r = jar(with(SHORT, "--report", "r.txt", "--plot", "p.png"));
@@ -121,9 +140,36 @@ class RunnerTest {
         "--set scheme=implict              | --set scheme: \"scheme\": \"implict\" is not allowed; it must be explicit or implicit",
         "--set bottom=pool                 | \"bottom\" is pool, which only the implicit scheme offers",
         "--set scheme=implicit --set relTol=1 | \"relTol\" is 1; it must be a number > 0 and < 1",
+        // Sizes that cannot fit are refused at once, with the memory they need.
+        "--set numSpace=2147483647         | the profiles of 2147483648 nodes need",
+        "--set numSpace=2147483646         | the profiles of 2147483647 nodes need",
+        "--set numSpace=1000000000         | the profiles of 1000000001 nodes need",
+        "--settings /dev/zero              | /dev/zero: the settings file is larger than 1 MiB",
+        // A column that cannot freeze, and temperatures typed in degrees Celsius.
+        "--set tempTop=300 --set tempBottom=300 | the column cannot freeze",
+        "--set tempFreeze=-5               | temperatures are in kelvin (-5 °C is 268.15 K)",
+        // Derived scales and factors that vanish or overflow.
+        "--set foamHeight=4.9e-324         | the scaled grid spacing from \"foamHeight\"",
+        "--set etaMax=1e308                | the rise of the viscosity \"etaMax\"/\"etaMin\" - 1 is Infinity",
+        "--set tempInitial=1e308           | the scaled viscosity width from \"etaC\"",
+        "--set phiD=0                      | (m^2) is 0 at node 1",
+        // Plain decimal numbers only.
+        "--set timeInterv=0.05f            | \"0.05f\" is not a number",
+        "--set timeInterv=5d               | \"5d\" is not a number",
+        "--set timeInterv=0x1p-4           | \"0x1p-4\" is not a number",
+        "--set timeInterv=٠٫٠٥             | is not a number",
+        "--set timeInterv=０.０５           | is not a number",
+        "--set numSpace=2147483648         | 2147483648 is out of range",
+        "--set maxTime=-1                  | \"maxTime\" (s) is -1",
+        // Outputs that share a file.
+        "--report out.png                  | the plots would be written to",
+        "--report r.txt --plot r.txt       | which is also the report",
+        "--report r.txt --plot ./x/../r.txt | which is also the report",
+        "--plot report.txt.lock            | is the lock file of the report",
     })
     void invalidInputExitsWithTwoAndTouchesNothing(String args, String message) throws Exception {
         Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nnumSpaces = 3\n");
+        Files.createDirectories(dir.resolve("x"));
         Path report = dir.resolve("report.txt");
         Files.writeString(report, "keep me");
         Result r = jar(args.split(" "));
@@ -155,13 +201,73 @@ class RunnerTest {
         assertEquals(1, r.status, r.err);
         assertTrue(r.err.contains("warning: \"numSpace\" is 100; the grid is too coarse"), r.err);
         assertTrue(r.err.contains("the run failed: iteration"), r.err);
-        assertTrue(r.err.contains("use a smaller \"timeInterv\""), r.err);
+        // The grid is the cause the advice found, so the failure names it rather than the step.
+        assertTrue(r.err.contains("the cause: \"numSpace\" is 100; the grid is too coarse"), r.err);
+        assertFalse(r.err.contains("use a smaller \"timeInterv\""), r.err);
+        assertTrue(r.out.contains("run failed at iteration"), r.out);
+        assertFalse(r.out.contains("freezing"), r.out);
         // The way out: the warning and the failure both name the scheme whose steps the grid does not limit.
         for (String line : List.of("warning: \"numSpace\"", "the run failed: ")) {
             String said = r.err.lines().filter(l -> l.contains(line)).findFirst().orElse("");
             assertTrue(said.contains("set scheme=implicit"), said);
         }
         assertTrue(lastSnapshot(Files.readString(dir.resolve("report.txt"))) >= 0, "no final snapshot");
+    }
+
+    /** The summary says what happened, and a failed run never claims freezing. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "0 | column frozen after                             | failed          | ",
+        "1 | run failed at iteration                          | freezing        | --set timeInterv=5",
+        "0 | no iteration: the limit is negative (\"maxIter\" is -1) | freezing | --set maxIter=-1",
+        "0 | no iteration: the column is already frozen at the start | freezing | --set tempInitial=260",
+        "0 | iteration limit reached after 101 iterations     | freezing        | --set maxIter=100",
+        "0 | time limit reached after 200 iterations          | freezing        | --set maxTime=10",
+        "0 | time limit reached after 500 iterations          | freezing        | --set tempTop=300 --set tempBottom=300 --set maxTime=25",
+    })
+    void summarySaysWhatHappened(int status, String says, String never, String args) throws Exception {
+        String[] more = args == null ? new String[0] : args.trim().split(" ");
+        Result r = jar(with(SHORT, more));
+        assertEquals(status, r.status, r.err);
+        assertTrue(r.out.contains("foamfreeze: " + says.trim()), r.out);
+        if (never != null) {
+            assertFalse(r.out.contains(never.trim()), r.out);
+        }
+    }
+
+    @Test
+    void summaryThatCannotBeWrittenFailsTheRun() throws Exception {
+        List<String> cmd = new ArrayList<>(List.of(javaBin(), "-Dfoamfreeze.library=" + System.getProperty("foamfreeze.library"),
+                "-jar", System.getProperty("foamfreeze.jar"), "run"));
+        cmd.addAll(List.of(SHORT));
+        Process p = new ProcessBuilder(cmd).directory(dir.toFile()).redirectOutput(new File("/dev/full"))
+                .redirectError(dir.resolve("err.txt").toFile()).start();
+        assertTrue(p.waitFor(120, TimeUnit.SECONDS));
+        assertEquals(1, p.exitValue());
+        assertTrue(Files.readString(dir.resolve("err.txt")).contains("cannot write the summary"));
+    }
+
+    @Test
+    void theWindowWithoutADisplaySaysSoInOneLine() throws Exception {
+        ProcessBuilder b = new ProcessBuilder(javaBin(), "-Dfoamfreeze.library=" + System.getProperty("foamfreeze.library"),
+                "-jar", System.getProperty("foamfreeze.jar")).directory(dir.toFile())
+                .redirectOutput(dir.resolve("out.txt").toFile()).redirectError(dir.resolve("err.txt").toFile());
+        b.environment().remove("DISPLAY");
+        Process p = b.start();
+        assertTrue(p.waitFor(60, TimeUnit.SECONDS));
+        String err = Files.readString(dir.resolve("err.txt"));
+        assertEquals(2, p.exitValue(), err);
+        assertEquals(1, err.lines().count(), err);
+        assertTrue(err.startsWith("foamfreeze: no display") && err.contains("foamfreeze.jar run"), err);
+    }
+
+    @Test
+    void helpListsEveryExitStatus() throws Exception {
+        Result r = jar("--help");
+        assertEquals(0, r.status);
+        for (String status : List.of("0", "1", "2", "129", "130", "143")) {
+            assertTrue(Pattern.compile("\\n  " + status + " +\\S").matcher(r.out).find(), status + " missing in\n" + r.out);
+        }
     }
 
     @Test
@@ -238,10 +344,7 @@ class RunnerTest {
         Process p = new ProcessBuilder(cmd).directory(dir.toFile()).redirectOutput(out)
                 .redirectError(dir.resolve("err.txt").toFile()).start();
         Path report = dir.resolve("report.txt");
-        long deadline = System.nanoTime() + 60_000_000_000L;
-        while (!(Files.exists(report) && Files.size(report) > 2000) && System.nanoTime() < deadline) {
-            Thread.sleep(20);
-        }
+        awaitTemporary(dir, "report.txt", 2000);
         Thread.sleep(300);
         p.destroy(); // SIGTERM runs the same hook as Ctrl-C
         assertTrue(p.waitFor(60, TimeUnit.SECONDS));

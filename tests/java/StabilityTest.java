@@ -75,6 +75,20 @@ class StabilityTest {
         assertEquals(key, advice.warnings.get(0).key());
         ArithmeticException e = assertThrows(ArithmeticException.class, () -> run(s));
         assertTrue(e.getMessage().contains("use a smaller \"timeInterv\""), e.getMessage());
+        // What the user is told names the cause the advice found, not the library's guess.
+        String told = advice.explainFailure(e.getMessage());
+        assertTrue(told.endsWith("the cause: " + advice.warnings.get(0).message()), told);
+        assertFalse(told.contains("use a smaller"), told);
+    }
+
+    /** Advice that no grid can follow says so, instead of naming the largest count there is. */
+    @ParameterizedTest
+    @CsvSource({"gravity=1e300", "phiD=1e-3"})
+    void adviceThatCannotBeFollowedSaysSo(String changes) {
+        StabilityAdvice advice = new StabilityAdvice(settings(changes));
+        String m = advice.warnings.get(0).message();
+        assertTrue(m.startsWith("no grid is stable for this much liquid"), m);
+        assertFalse(m.contains("2147483647") || advice.summary().contains("2147483647"), m);
     }
 
     @ParameterizedTest

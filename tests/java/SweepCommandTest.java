@@ -155,10 +155,8 @@ class SweepCommandTest {
                 """);
         Process p = Jar.start(dir, List.of("sweep", "stop.properties", "--jobs", "1"), null);
         Path running = dir.resolve("stop/point-0001/report.txt");
-        long deadline = System.nanoTime() + 60_000_000_000L;
-        while (!(Files.exists(running) && Files.size(running) > 2000) && System.nanoTime() < deadline) {
-            Thread.sleep(20);
-        }
+        // The report grows under a temporary name until the run ends.
+        RunnerTest.awaitTemporary(running.getParent(), "report.txt", 2000);
         p.destroy(); // SIGTERM runs the same hook as Ctrl-C
         assertTrue(p.waitFor(60, TimeUnit.SECONDS));
         String out = Files.readString(dir.resolve("out.txt"));

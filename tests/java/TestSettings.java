@@ -30,6 +30,7 @@ public class TestSettings {
     public double latent = 334000;
     public double cW = 1.0;
     public double cp = 4000;
+    public double maxTime = 0;
     public String fileName;
     public volatile boolean threadStop = true;
     public volatile boolean threadPause = true;

@@ -10,7 +10,8 @@ int main()
 {
     for (int k = 0; k < SETTINGS_COUNT; k++) {
         const setting& s = settings_table[k];
-        printf("%s\t%s\t%s\t%s\talways\n", s.key, s.signature, s.unit, setting_rule_name(s.rule));
+        printf("%s\t%s\t%s\t%s\t%s\n", s.key, s.signature, s.unit, setting_rule_name(s.rule),
+               setting_is_optional(k) ? "optional" : "always");
     }
     for (int k = 0; k < SCHEME_SETTINGS_COUNT; k++) {
         const scheme_setting& s = scheme_settings_table[k];

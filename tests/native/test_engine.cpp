@@ -91,8 +91,8 @@ std::vector<std::string> expected_events(int plotFreq, int printFreq, int last)
 {
     std::vector<std::string> e = {"start", "begin"};
     for (int iter = 1; iter <= last; iter++) {
-        if (iter % plotFreq == 1 && iter != 1) e.push_back("refresh " + std::to_string(iter));
-        if (iter % printFreq == 1) e.push_back("snapshot " + std::to_string(iter));
+        if ((iter - 1) % plotFreq == 0 && iter != 1) e.push_back("refresh " + std::to_string(iter));
+        if ((iter - 1) % printFreq == 0) e.push_back("snapshot " + std::to_string(iter));
     }
     e.push_back("refresh " + std::to_string(last));
     e.push_back("snapshot " + std::to_string(last));
@@ -127,8 +127,8 @@ TEST_P(Periods, RefreshAndSnapshotPointsThenTheEndSequence)
     EXPECT_EQ(j.events, expected_events(c.plotFreq, c.printFreq, c.last));
 }
 
-// plotFreq 1 never refreshes in the loop; printFreq 1 never snapshots there; a limit of n runs
-// n + 1 iterations; a negative one runs none.
+// A period of 1 refreshes or snapshots at every iteration (but the first refresh); a limit of n
+// runs n + 1 iterations; a negative one runs none.
 INSTANTIATE_TEST_SUITE_P(Engine, Periods,
                          ::testing::Values(period_case{3, 3, 10, 11}, period_case{1, 1, 5, 6},
                                            period_case{2, 5, 5, 6}, period_case{10, 50, 20, 21},
@@ -196,7 +196,34 @@ INSTANTIATE_TEST_SUITE_P(
                       refusal_case{"printFreq", -2, ENGINE_BAD_SETTINGS, "\"printFreq\" is -2"},
                       refusal_case{"numSpace", 0, ENGINE_BAD_SETTINGS, "\"numSpace\" is 0"},
                       refusal_case{"bubbleD", 0, ENGINE_BAD_SETTINGS, "Plateau-border count"},
-                      refusal_case{"etaMin", 0, ENGINE_BAD_SETTINGS, "the time scale"}));
+                      refusal_case{"etaMin", 0, ENGINE_BAD_SETTINGS, "the time scale"},
+                      // Nothing of a grid too large for the machine is allocated.
+                      refusal_case{"numSpace", 2147483647, ENGINE_BAD_SETTINGS, "GiB"},
+                      // The heat step divides by the area where there are Plateau borders.
+                      refusal_case{"phiD", 0, ENGINE_BAD_SETTINGS, "is 0 m^2 at node 1 "},
+                      refusal_case{"foamHeight", 4.9e-324, ENGINE_BAD_SETTINGS,
+                                   "the scaled grid spacing from \"foamHeight\""},
+                      refusal_case{"etaMax", 1e308, ENGINE_BAD_SETTINGS,
+                                   "the rise of the viscosity \"etaMax\"/\"etaMin\" - 1 is inf"},
+                      refusal_case{"tempInitial", 1e308, ENGINE_BAD_SETTINGS,
+                                   "the scaled viscosity width from \"etaC\""},
+                      refusal_case{"cW", 4.9e-324, ENGINE_BAD_SETTINGS,
+                                   "the peak of the heat capacity"}));
+
+TEST(Engine, TheTimeLimitEndsTheRunOnceItIsReached)
+{
+    settings_values s = worked_settings();
+    set_setting(&s, "maxIter", 0);
+    set_setting(&s, "timeInterv", 0.01);
+    set_setting(&s, "maxTime", 0.07);
+    set_setting(&s, "plotFreq", 1000);
+    set_setting(&s, "printFreq", 1000);
+    journal j;
+    engine_result result;
+    EXPECT_EQ(run(s, &j, &result), ENGINE_DONE);
+    EXPECT_EQ(result.iter, 7);
+    EXPECT_EQ(j.events.back(), "end 7");
+}
 
 TEST(Engine, ARefusingObserverStopsTheStartOfTheOthers)
 {
@@ -294,7 +321,7 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
 
     settings_values s = worked_settings();
     set_setting(&s, "bubbleD", 0);
-    engine_report report = {path, NULL, NULL};
+    engine_report report = {path, NULL, NULL, 0};
     engine_observer o = engine_report_observer(&report);
     engine_job job = {&s, NULL, NULL, &o, 1};
     engine_result result;
@@ -318,7 +345,7 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
     for (size_t at = 0; (at = text.find("#time passed", at)) != std::string::npos; at++) titles++;
     EXPECT_EQ(titles, 2u);
 
-    engine_report missing = {"/nonexistent-dir/report.txt", NULL, NULL};
+    engine_report missing = {"/nonexistent-dir/report.txt", NULL, NULL, 0};
     o = engine_report_observer(&missing);
     EXPECT_EQ(engine_run(&job, &result), ENGINE_NO_OUTPUT);
     EXPECT_STREQ(

@@ -547,7 +547,7 @@ TEST(ThroughTheEngine, AWetColumnFreezesWithTheSchemeFiguresBeforeEveryRefresh)
     const implicit_options o = options(IMPLICIT_BOTTOM_POOL);
     char note[256];
     implicit_describe(&o, note, sizeof note);
-    engine_report report = {path, NULL, note};
+    engine_report report = {path, NULL, note, 0};
     hearing heard;
     engine_observer listener = {};
     listener.context = &heard;

@@ -167,20 +167,53 @@ TEST_P(Rules, EachRuleAllowsOrNamesTheSettingAndUnit)
 
 INSTANTIATE_TEST_SUITE_P(
     SettingsTable, Rules,
-    ::testing::Values(rule_case{"gravity", -9.81, ""},
-                      rule_case{"gravity", NAN, "\"gravity\" is nan; it must be a finite number"},
-                      rule_case{"density", 0, "\"density\" is 0 kg/m^3; it must be positive"},
-                      rule_case{"cp", 0, "\"cp\" is 0 J/(kg K); it must not be zero"},
-                      rule_case{"cp", -1, ""},
-                      rule_case{"thermCond", -0.5,
-                                "\"thermCond\" is -0.5 W/(m K); it must be positive"},
-                      rule_case{"etaMin", 0, "\"etaMin\" is 0 N s/m^2; it must be positive"},
-                      rule_case{"numSpace", 1, ""},
-                      rule_case{"plotFreq", 0, "\"plotFreq\" is 0; it must be at least 1"},
-                      rule_case{"maxIter", -2147483648.0, ""}, rule_case{"maxIter", 0, ""},
-                      rule_case{"maxIter", 2147483648.0,
-                                "\"maxIter\" is 2147483648; it must lie between -2147483648 and "
-                                "2147483647 (0: no limit)"}));
+    ::testing::Values(
+        rule_case{"gravity", -9.81, ""},
+        rule_case{"gravity", NAN, "\"gravity\" is nan; it must be a finite number"},
+        rule_case{"density", 0, "\"density\" is 0 kg/m^3; it must be positive"},
+        rule_case{"cp", 0, "\"cp\" is 0 J/(kg K); it must not be zero"}, rule_case{"cp", -1, ""},
+        rule_case{"thermCond", -0.5, "\"thermCond\" is -0.5 W/(m K); it must be positive"},
+        rule_case{"etaMin", 0, "\"etaMin\" is 0 N s/m^2; it must be positive"},
+        rule_case{"numSpace", 1, ""},
+        rule_case{"plotFreq", 0, "\"plotFreq\" is 0; it must be at least 1"},
+        rule_case{"maxIter", -2147483648.0, ""}, rule_case{"maxIter", 0, ""},
+        rule_case{"maxTime", 0, ""}, rule_case{"maxTime", 3600, ""},
+        rule_case{"maxTime", -1, "\"maxTime\" is -1 s; it must not be negative (0: no limit)"},
+        rule_case{"maxIter", 2147483648.0,
+                  "\"maxIter\" is 2147483648; it must lie between -2147483648 and "
+                  "2147483647 (0: no limit)"}));
+
+TEST(SettingsTable, AGridTooLargeForTheMachineIsRefusedWithTheMemoryItNeeds)
+{
+    char message[256] = "";
+    EXPECT_TRUE(settings_check_memory(150, message, sizeof message));
+    EXPECT_FALSE(settings_check_memory(2147483647, message, sizeof message));
+    EXPECT_NE(std::string(message).find("\"numSpace\" is 2147483647: the profiles of 2147483648 "
+                                        "nodes need 128.0 GiB"),
+              std::string::npos)
+        << message;
+}
+
+TEST(Intake, TheTimeLimitIsTheIterationsThatReachIt)
+{
+    const struct {
+        double maxTime, timeInterv;
+        int limit;
+    } cases[] = {{0, 0.01, 0},
+                 {0.05, 0.01, 5},
+                 {0.051, 0.01, 6},
+                 {0.001, 0.01, 1},
+                 {1e300, 1e-3, 2147483647}};
+    for (const auto& c : cases) {
+        settings_values v = worked_settings();
+        set_setting(&v, "maxTime", c.maxTime);
+        set_setting(&v, "timeInterv", c.timeInterv);
+        parameter p;
+        intake_build(&p, &v);
+        EXPECT_EQ(p.timeLimit, c.limit) << c.maxTime << " s in steps of " << c.timeInterv;
+        free_profiles(&p);
+    }
+}
 
 TEST(SettingsTable, TheTemperatureScaleMustBePositive)
 {

@@ -4,6 +4,9 @@ import foamfreeze.gui.MainWindow;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
+import java.awt.AWTError;
+import java.awt.GraphicsEnvironment;
+import java.awt.HeadlessException;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.List;
@@ -42,17 +45,38 @@ final class GuiCommand implements Command {
             System.err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.INVALID;
         }
-        MainWindow window = MainWindow.create(settings);
+        if (GraphicsEnvironment.isHeadless()) {
+            return noDisplay();
+        }
+        MainWindow window;
+        try {
+            window = MainWindow.create(settings);
+        } catch (HeadlessException | AWTError e) {
+            return noDisplay();
+        } catch (IllegalStateException e) {
+            if (e.getCause() instanceof HeadlessException || e.getCause() instanceof AWTError) {
+                return noDisplay();
+            }
+            throw e;
+        }
         if (shot == null) {
             window.showUntilClosed();
             return ExitStatus.KEEP_RUNNING;
         }
         try {
-            window.screenshotOfRun(Path.of(shot));
+            window.screenshotOfRun(Path.of(shot).toAbsolutePath());
             return ExitStatus.OK;
         } catch (IOException | RuntimeException e) {
             System.err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.FAILED;
         }
+    }
+
+    private static int noDisplay() {
+        String display = System.getenv("DISPLAY");
+        System.err.println("foamfreeze: no display to open the window on (" + (display == null || display.isEmpty()
+                ? "DISPLAY is not set" : "cannot reach DISPLAY " + display)
+                + "); run a simulation without a window with: java -jar foamfreeze.jar run --help");
+        return ExitStatus.INVALID;
     }
 }

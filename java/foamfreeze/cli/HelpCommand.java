@@ -12,6 +12,6 @@ final class HelpCommand implements Command {
     @Override
     public int main(String[] args) {
         System.out.print(HelpText.text());
-        return ExitStatus.OK;
+        return System.out.checkError() ? ExitStatus.FAILED : ExitStatus.OK;
     }
 }

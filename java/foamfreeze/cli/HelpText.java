@@ -25,9 +25,17 @@ final class HelpText {
                 .append("(default: the report's name with .png), and beside the report NAME.profiles.csv and\n")
                 .append("NAME.fronts.csv (every saved instant at full precision) and NAME.run.properties (the exact\n")
                 .append("settings and where the run came from; run --settings reruns it). plot RESULT draws a finished\n")
-                .append("run again. Ctrl-C stops the run; the report still ends with\n")
-                .append("its final snapshot. Exit status: 0 done, 2 invalid settings, 1 failed run,\n")
-                .append("130 stopped by Ctrl-C.\n\n")
+                .append("run again. Each file is written under a temporary name that replaces it only when it is\n")
+                .append("complete. Ctrl-C stops the run; the report still ends with its final snapshot. A column\n")
+                .append("that cannot freeze needs \"maxIter\" or \"maxTime\". Temperatures are in K.\n\n")
+                .append("Exit status:\n")
+                .append("  0    done: frozen, a limit reached, or stopped on request\n")
+                .append("  1    the run failed (unstable step), or an output or the summary could not be written\n")
+                .append("  2    invalid settings or arguments, outputs that share a file, or another run writing\n")
+                .append("       the same report; nothing was written\n")
+                .append("  129  stopped by SIGHUP (the terminal closed), after a clean end of the run\n")
+                .append("  130  stopped by Ctrl-C (SIGINT), after a clean end of the run\n")
+                .append("  143  stopped by SIGTERM, after a clean end of the run\n\n")
                 .append("Settings (key, unit, default):\n");
         FoamSettings defaults = new FoamSettings();
         for (String group : SettingsTable.GROUPS) {

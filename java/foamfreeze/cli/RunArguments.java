@@ -3,12 +3,14 @@ package foamfreeze.cli;
 import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
 import foamfreeze.settings.AutoGrid;
+import foamfreeze.settings.Echo;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
 import foamfreeze.settings.Validation;
 import java.io.IOException;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -88,7 +90,7 @@ final class RunArguments {
         FoamSettings settings = new FoamSettings();
         if (settingsFile != null) {
             try {
-                SettingsFile.load(settings, Path.of(settingsFile));
+                SettingsFile.load(settings, path(settingsFile, "settings file", "--settings"));
             } catch (NoSuchFileException e) {
                 throw new SettingsException(settingsFile, null, "no such settings file");
             } catch (IOException e) {
@@ -103,10 +105,28 @@ final class RunArguments {
         }
         List<String> choices = AutoGrid.resolve(settings);
         Validation.validate(settings);
-        RunFiles files = RunFiles.of(Path.of(settings.fileName), plot != null ? Path.of(plot) : null);
+        String plotOrigin = plot != null ? "--plot" : null;
+        Path reportPath = path(settings.fileName, "report", settings.origin("fileName"));
+        Path plotPath = plot != null ? path(plot, "plot", plotOrigin) : null;
+        RunFiles files = RunFiles.of(reportPath, plotPath);
         writableFile(files.report(), "report", settings.origin("fileName"));
-        writableFile(files.plot(), "plot", plot != null ? "--plot" : null);
-        return new RunRequest(settings, files, commandLine, choices);
+        writableFile(files.plot(), "plot", plotOrigin);
+        RunRequest request = new RunRequest(settings, files, commandLine, choices, plotOrigin);
+        request.outputs().refuseShared();
+        return request;
+    }
+
+    /** The file a name gives, or a refusal naming where the name came from. */
+    static Path path(String name, String what, String where) {
+        try {
+            return Path.of(name).toAbsolutePath().normalize();
+        } catch (InvalidPathException e) {
+            String reason = name.indexOf('\0') >= 0 ? "it contains a NUL character"
+                    : "this system cannot name files with its characters (" + e.getReason()
+                    + "; under a UTF-8 locale such as LANG=C.UTF-8 it can)";
+            throw new SettingsException(where != null ? where : "fileName", null,
+                    "the " + what + " name \"" + Echo.of(name) + "\" is not a usable file name: " + reason);
+        }
     }
 
     private static void writableFile(Path file, String what, String where) {

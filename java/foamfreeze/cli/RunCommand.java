@@ -3,7 +3,9 @@ package foamfreeze.cli;
 import foamfreeze.settings.Problem;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.StabilityAdvice;
+import foamfreeze.settings.Validation;
 import java.io.PrintStream;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -98,7 +100,9 @@ public final class RunCommand implements Command {
             for (String choice : request.choices()) {
                 err.println("foamfreeze: " + choice);
             }
-            for (Problem p : new StabilityAdvice(request.settings()).warnings) {
+            List<Problem> warnings = new ArrayList<>(Validation.warnings(request.settings()));
+            warnings.addAll(new StabilityAdvice(request.settings()).warnings);
+            for (Problem p : warnings) {
                 err.println("foamfreeze: warning: " + p.message());
             }
             RunExecution run = new RunExecution(request, err, terminal);
@@ -111,6 +115,10 @@ public final class RunCommand implements Command {
                 return outcome.status();
             }
             RunSummary.print(out, request, outcome, stopRequested);
+            if (out.checkError()) {
+                err.println("foamfreeze: cannot write the summary to the standard output");
+                return outcome.status() == ExitStatus.OK ? ExitStatus.FAILED : outcome.status();
+            }
             return outcome.status();
         } catch (SettingsException e) {
             err.println("foamfreeze: " + e.getMessage());

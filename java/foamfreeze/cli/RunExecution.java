@@ -4,43 +4,94 @@ import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Snapshot;
 import foamfreeze.plot.PlotOptions;
 import foamfreeze.plot.ProfileCharts;
+import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
 import foamfreeze.results.RunResults;
+import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.StabilityAdvice;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.time.Instant;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
- * One run of the runner: the simulation with its progress line on stderr, the failure if any,
- * the files beside the report and the PNG of the final state. A refused run writes nothing.
+ * One run of the runner: the outputs opened, the simulation with its progress line on stderr,
+ * the outputs kept or dropped by how it went (the report, the tables and the record beside it,
+ * the PNG of the final state). A refused run writes nothing; a run whose report could not be
+ * written keeps the earlier files.
  */
 final class RunExecution {
+    /** How the run went wrong, if it did. */
+    enum Failure {
+        NONE,
+        /** The library refused the settings: nothing was written. */
+        REFUSED,
+        /** The step became unstable: the report ends with the state that showed it. */
+        UNSTABLE,
+        /** An output could not be written: the earlier files stay. */
+        OUTPUT,
+        /** Anything else (no memory, an error of the library). */
+        OTHER
+    }
+
     /**
-     * How the run went: the exit status, whether it failed and whether that was an unstable
-     * step, its last state, its wall time, and what went wrong (null when nothing did).
+     * How the run went: the exit status, what failed and why, its last state and wall time, the
+     * files written and what else the summary must say about them.
      */
-    record Outcome(int status, boolean failed, boolean unstable, Snapshot end, double wallSeconds, String message) {
-        /** True when the library refused to start: nothing was written, no summary follows. */
+    record Outcome(int status, Failure failure, String cause, Snapshot end, double wallSeconds,
+            List<String> written, List<String> notes) {
+        /** True when the run never started: nothing was written, no summary follows. */
         boolean refused() {
-            return status == ExitStatus.INVALID;
+            return failure == Failure.REFUSED;
+        }
+
+        boolean failed() {
+            return failure != Failure.NONE;
+        }
+
+        /** True when the step became unstable. */
+        boolean unstable() {
+            return failure == Failure.UNSTABLE;
+        }
+
+        /** True when the run got going: its end is a state of the run, not only its start. */
+        boolean started() {
+            return end.started;
+        }
+
+        /** What went wrong, failure first, then what the outputs met; null when nothing did. */
+        String message() {
+            List<String> parts = new ArrayList<>();
+            if (failure == Failure.REFUSED) {
+                parts.add(cause);
+            } else if (failure != Failure.NONE) {
+                parts.add("the run failed: " + cause);
+            }
+            parts.addAll(notes);
+            return parts.isEmpty() ? null : String.join("; ", parts);
         }
     }
+
+    /** The outputs committed with the report, as the summary lists them. */
+    private static final String[][] BESIDE = {
+        {RunRequest.PROFILES, "profiles:       "},
+        {RunRequest.FRONTS, "fronts:         "},
+        {RunRequest.RECORD, "run record:     "},
+    };
 
     private final RunRequest request;
     private final PrintStream err;
     private final ProgressLine line;
-    private final Simulation simulation;
+    private volatile Simulation simulation;
     private volatile boolean stopped;
 
     RunExecution(RunRequest request, PrintStream err, boolean terminal) {
         this.request = request;
         this.err = err;
         line = new ProgressLine(err, terminal);
-        simulation = new Simulation(request.settings(), line, new Simulation.NoDisplay());
-        simulation.onWetLimit(text -> line.note("foamfreeze: warning: " + text));
-        line.watch(simulation::snapshot);
-        RunResults.prepare(simulation, request.files());
     }
 
     ProgressLine progress() {
@@ -50,59 +101,148 @@ final class RunExecution {
     /** Ends the run after its current iteration; the report still gets the final snapshot. */
     void stop() {
         stopped = true;
-        simulation.stop();
+        Simulation s = simulation;
+        if (s != null) {
+            s.stop();
+        }
     }
 
-    /** Runs to the end, prints a failure, writes the plots unless the run was refused. */
+    /**
+     * Runs to the end, prints a failure, keeps the outputs that are complete.
+     *
+     * @throws foamfreeze.settings.SettingsException when the outputs collide or another run
+     *     holds the report (nothing was written)
+     */
     Outcome execute() {
-        Instant started = Instant.now();
-        long start = System.nanoTime();
-        String failure = null;
-        boolean unstable = false;
-        int status = ExitStatus.OK;
-        try {
-            simulation.run();
-        } catch (IllegalArgumentException e) {
-            failure = "the run was refused: " + e.getMessage();
-            status = ExitStatus.INVALID;
-        } catch (ArithmeticException e) {
-            failure = "the run failed: " + e.getMessage() + new StabilityAdvice(request.settings()).failureAdvice();
-            unstable = true;
-            status = ExitStatus.FAILED;
-        } catch (IOException | RuntimeException e) {
-            failure = "the run failed: " + e;
-            status = ExitStatus.FAILED;
-        }
-        double wall = (System.nanoTime() - start) / 1e9;
-        line.finish();
-        if (failure != null) {
-            err.println("foamfreeze: " + failure);
-            if (status == ExitStatus.INVALID) {
-                return new Outcome(status, true, false, simulation.snapshot(), wall, failure);
-            }
-        }
-        String message = failure;
-        String how = RunSummary.how(simulation.snapshot(), request.settings().maxIter, failure != null, stopped);
-        if (simulation.refreshedOnce()) {
+        List<String> written = new ArrayList<>();
+        List<String> notes = new ArrayList<>();
+        try (RunOutputs outputs = request.outputs()) {
             try {
-                RunResults.finish(simulation, request.files(),
-                        new RunRecord.Facts(started, wall, how, failure, request.commandLine()));
-            } catch (IOException | RuntimeException e) {
-                String record = "cannot write the run record " + request.files().record() + ": " + e.getMessage();
-                err.println("foamfreeze: " + record);
-                message = message == null ? record : message + "; " + record;
-                status = ExitStatus.FAILED;
+                outputs.open();
+            } catch (IOException e) {
+                String cause = "cannot write the outputs: " + describe(e);
+                err.println("foamfreeze: " + cause);
+                return new Outcome(ExitStatus.FAILED, Failure.OUTPUT, cause, Snapshot.preview(request.settings()), 0,
+                        written, notes);
             }
+            FoamSettings settings = request.settings().copy();
+            settings.fileName = outputs.temp(RunOutputs.REPORT).toString();
+            Simulation sim = new Simulation(settings, line, new Simulation.NoDisplay());
+            sim.onWetLimit(text -> line.note("foamfreeze: warning: " + text));
+            sim.writeTables(outputs.temp(RunRequest.PROFILES).toString(), outputs.temp(RunRequest.FRONTS).toString());
+            line.watch(sim::snapshot);
+            simulation = sim;
+            if (stopped) {
+                sim.stop();
+            }
+
+            Instant started = Instant.now();
+            long start = System.nanoTime();
+            Failure failure = Failure.NONE;
+            String cause = null;
+            try {
+                sim.run();
+            } catch (IllegalArgumentException e) {
+                failure = Failure.REFUSED;
+                cause = "the run was refused: " + outputs.withTargets(e.getMessage());
+            } catch (ArithmeticException e) {
+                failure = Failure.UNSTABLE;
+                cause = new StabilityAdvice(request.settings()).explainFailure(e.getMessage());
+            } catch (IOException e) {
+                failure = Failure.OUTPUT;
+                cause = outputs.withTargets(describe(e));
+            } catch (RuntimeException | OutOfMemoryError e) {
+                failure = Failure.OTHER;
+                cause = e.toString();
+            }
+            double wall = (System.nanoTime() - start) / 1e9;
+            line.finish();
+            if (failure != Failure.NONE) {
+                err.println("foamfreeze: " + (failure == Failure.REFUSED ? cause : "the run failed: " + cause));
+            }
+            int status = failure == Failure.NONE ? ExitStatus.OK
+                    : failure == Failure.REFUSED ? ExitStatus.INVALID : ExitStatus.FAILED;
+            if (failure == Failure.NONE || failure == Failure.UNSTABLE) {
+                // The report is complete, up to the state that showed the failure: it and the
+                // files beside it replace the earlier ones together.
+                String how = RunSummary.ending(request.settings(), failure, cause, sim.snapshot(), stopped);
+                status = keep(outputs, sim, new RunRecord.Facts(started, wall, how, cause, request.commandLine()),
+                        written, notes, status);
+            }
+            Snapshot end = sim.snapshot();
+            if (outputs.written(RunOutputs.REPORT)) {
+                status = plots(outputs, end, written, notes, status);
+            }
+            return new Outcome(status, failure, cause, end, wall, written, notes);
         }
-        Snapshot end = simulation.snapshot();
+    }
+
+    /** The record written, then the report and the files beside it committed; returns the status. */
+    private int keep(RunOutputs outputs, Simulation sim, RunRecord.Facts facts, List<String> written,
+            List<String> notes, int status) {
+        RunFiles writing = new RunFiles(outputs.temp(RunOutputs.REPORT), outputs.temp(RunRequest.PROFILES),
+                outputs.temp(RunRequest.FRONTS), outputs.temp(RunRequest.RECORD), outputs.temp(RunRequest.PLOTS));
+        boolean recorded = true;
         try {
-            ProfileCharts.writePng(end, PlotOptions.DEFAULT, request.files().plot());
+            RunResults.finish(sim, request.files(), writing, facts);
         } catch (IOException | RuntimeException e) {
-            String plots = "cannot write the plots " + request.files().plot() + ": " + e.getMessage();
-            err.println("foamfreeze: " + plots);
-            message = message == null ? plots : message + "; " + plots;
+            recorded = false;
+            String m = "cannot write the run record " + request.files().record() + ": " + describe(e);
+            err.println("foamfreeze: " + m);
+            notes.add(m);
+            outputs.discard(RunRequest.RECORD);
             status = ExitStatus.FAILED;
         }
-        return new Outcome(status, failure != null, unstable, end, wall, message);
+        try {
+            outputs.commit(RunOutputs.REPORT);
+            written.add("report:         " + outputs.target(RunOutputs.REPORT));
+            for (String[] o : BESIDE) {
+                if (!recorded && o[0].equals(RunRequest.RECORD)) {
+                    continue;
+                }
+                outputs.commit(o[0]);
+                written.add(o[1] + outputs.target(o[0]));
+            }
+        } catch (IOException e) {
+            String m = "cannot keep the outputs beside " + outputs.target(RunOutputs.REPORT) + ": " + describe(e);
+            err.println("foamfreeze: " + m);
+            notes.add(m);
+            status = ExitStatus.FAILED;
+        }
+        return status;
+    }
+
+    /** The PNG of the final state; when it cannot be drawn, an older one no longer fits the report. */
+    private int plots(RunOutputs outputs, Snapshot end, List<String> written, List<String> notes, int status) {
+        Path target = outputs.target(RunRequest.PLOTS);
+        try {
+            ProfileCharts.writePng(end, PlotOptions.DEFAULT, outputs.temp(RunRequest.PLOTS));
+            outputs.commit(RunRequest.PLOTS);
+            written.add("plots:          " + target);
+            return status;
+        } catch (IOException | RuntimeException e) {
+            String m = "cannot write the plots " + target + ": " + describe(e);
+            err.println("foamfreeze: " + m);
+            notes.add(m);
+            outputs.discard(RunRequest.PLOTS);
+            try {
+                if (Files.isRegularFile(target) && Files.deleteIfExists(target)) {
+                    notes.add("the older plots " + target + " were removed: they showed an earlier report");
+                }
+            } catch (IOException gone) {
+                notes.add("the older plots " + target + " belong to an earlier report and could not be removed: "
+                        + describe(gone));
+            }
+            return ExitStatus.FAILED;
+        }
+    }
+
+    /** An I/O exception as the user needs it: what failed, and the system's reason. */
+    static String describe(Exception e) {
+        String m = e.getMessage();
+        if (e instanceof java.nio.file.FileSystemException f) {
+            return f.getFile() + ": " + (f.getReason() != null ? f.getReason() : e.getClass().getSimpleName());
+        }
+        return m != null ? m : e.toString();
     }
 }

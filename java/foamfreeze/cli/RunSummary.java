@@ -1,53 +1,61 @@
 package foamfreeze.cli;
 
 import foamfreeze.engine.Snapshot;
-import foamfreeze.results.RunFiles;
+import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.NumberText;
 import java.io.PrintStream;
 import java.util.Locale;
 
 /**
- * The runner's summary on stdout: how the run ended, its times, the frozen share, the liquid, the
- * scheme and its pool, the over-wet layer, the files.
+ * The runner's summary on stdout: how the run ended, its times, the frozen share, the liquid, and
+ * the files it wrote. A failed run shows its state at the failure and never claims freezing.
  */
 final class RunSummary {
     private RunSummary() {
     }
 
-    /** How a run ended, in a few words: "column frozen after 1234 iterations". */
-    static String how(Snapshot end, long maxIter, boolean failed, boolean stopped) {
-        int iterations = end.iteration;
-        if (failed && end.implicit) {
-            return "run ended: the implicit solver gave up after " + iterations + " iterations";
-        } else if (failed) {
-            return "run ended by instability after " + iterations + " iterations";
-        } else if (stopped) {
-            return "run stopped after " + iterations + " iterations";
-        } else if (maxIter > 0 && iterations > maxIter) {
-            return "iteration limit reached after " + iterations + " iterations";
-        }
-        return "column frozen after " + iterations + " iterations";
-    }
-
     static void print(PrintStream out, RunRequest request, RunExecution.Outcome outcome, boolean stopped) {
         Snapshot end = outcome.end();
-        int iterations = end.iteration;
-        String how = how(end, request.settings().maxIter, outcome.failed(), stopped);
-        double wall = outcome.wallSeconds();
-        boolean frozen = end.frozenShare() >= 1;
-        out.println("foamfreeze: " + how);
-        out.printf(Locale.ROOT, "  simulated time%s: %.0f s (%s)%n", frozen ? " to full freezing" : "",
-                end.simulatedTime(), Snapshot.duration(end.simulatedTime()));
-        if (end.fronts.met()) {
-            out.printf(Locale.ROOT, "  frozen share:   100 %% (the fronts met %.2f cm below the top after %.0f s, %s)%n",
-                    100 * end.fronts.metDepth, end.fronts.metTime, Snapshot.duration(end.fronts.metTime));
-        } else {
-            out.printf(Locale.ROOT, "  frozen share:   %.0f %% (fronts at %.2f cm and %.2f cm from the top)%n",
-                    100 * end.frozenShare(), 100 * end.frontTop, 100 * end.frontBottom);
+        out.println("foamfreeze: " + ending(request.settings(), outcome.failure(), outcome.cause(), end, stopped));
+        if (outcome.started()) {
+            if (outcome.failed()) {
+                out.println("  cause:          " + outcome.cause());
+            }
+            boolean broken = outcome.failure() == RunExecution.Failure.UNSTABLE;
+            boolean frozen = !outcome.failed() && end.iteration > 0 && end.frozenShare() >= 1;
+            String when = outcome.failed() ? " at the failure" : frozen ? " to full freezing" : "";
+            out.printf(Locale.ROOT, "  simulated time%s: %.0f s (%s)%n", when, end.simulatedTime(),
+                    Snapshot.duration(end.simulatedTime()));
+            if (!broken && end.fronts.met()) {
+                out.printf(Locale.ROOT, "  frozen share:   100 %% (the fronts met %.2f cm below the top after %.0f s, %s)%n",
+                        100 * end.fronts.metDepth, end.fronts.metTime, Snapshot.duration(end.fronts.metTime));
+            } else if (!broken) {
+                out.printf(Locale.ROOT, "  frozen share:   %.0f %% (fronts at %.2f cm and %.2f cm from the top)%n",
+                        100 * end.frozenShare(), 100 * end.frontTop, 100 * end.frontBottom);
+            }
+            double wall = outcome.wallSeconds();
+            out.printf(Locale.ROOT, "  wall time:      %.2f s (%.0f iterations/s)%n", wall,
+                    end.iteration / Math.max(wall, 1e-9));
+            if (!broken) {
+                out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start, %.6g mm at the end (volume per unit cross-section)%n",
+                        1000 * end.totalLiquid(end.liquidStart), 1000 * end.totalLiquid(end.liquidNow));
+            }
+            scheme(out, request, end);
         }
-        out.printf(Locale.ROOT, "  wall time:      %.2f s (%.0f iterations/s)%n", wall, iterations / Math.max(wall, 1e-9));
-        out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start, %.6g mm at the end (volume per unit cross-section)%n",
-                1000 * end.totalLiquid(end.liquidStart), 1000 * end.totalLiquid(end.liquidNow));
+        for (String w : outcome.written()) {
+            out.println("  " + w);
+        }
+        if (outcome.written().isEmpty()) {
+            out.println("  files:          none written; earlier files were left as they were");
+        }
+        for (String n : outcome.notes()) {
+            out.println("  note:           " + n);
+        }
+        out.flush();
+    }
+
+    /** The scheme and its pool, and the over-wet layer. */
+    private static void scheme(PrintStream out, RunRequest request, Snapshot end) {
         if (end.implicit) {
             out.printf(Locale.ROOT, "  scheme:         implicit, relTol %s, bottom %s, %d solver steps%n",
                     NumberText.format(request.settings().relTol), request.settings().bottom, end.solverSteps);
@@ -63,12 +71,40 @@ final class RunSummary {
                     + "wetLimit %s from %s on)%n", 1000 * end.wetLayerMax, 1000 * end.wetLayer,
                     NumberText.format(end.wetLimit), Snapshot.duration(end.wetSince));
         }
-        RunFiles files = request.files();
-        out.println("  report:         " + files.report());
-        out.println("  profiles:       " + files.profiles());
-        out.println("  fronts:         " + files.fronts());
-        out.println("  run record:     " + files.record());
-        out.println("  plots:          " + files.plot());
-        out.flush();
+    }
+
+    /** One line on how the run ended, in the words of what happened ("column frozen after 1234 iterations"). */
+    static String ending(FoamSettings s, RunExecution.Failure failure, String cause, Snapshot end, boolean stopped) {
+        if (!end.started) {
+            return "the run did not start: " + cause;
+        }
+        int n = end.iteration;
+        switch (failure) {
+            case UNSTABLE:
+                return end.implicit ? "run failed at iteration " + n + ": the implicit solver gave up"
+                        : "run failed at iteration " + n + ": the step became unstable";
+            case OUTPUT:
+                return "run failed after " + n + " iterations: its output could not be written";
+            case OTHER:
+                return "run failed after " + n + " iterations";
+            default:
+                break;
+        }
+        if (stopped) {
+            return "run stopped after " + n + " iterations";
+        }
+        if (n == 0 && s.maxIter < 0) {
+            return "no iteration: the limit is negative (\"maxIter\" is " + s.maxIter + ")";
+        }
+        if (n == 0 && Math.max(s.tempInitial, Math.max(s.tempTop, s.tempBottom)) < s.tempFreeze) {
+            return "no iteration: the column is already frozen at the start (every node is below \"tempFreeze\")";
+        }
+        if (s.maxIter > 0 && n > s.maxIter) {
+            return "iteration limit reached after " + n + " iterations";
+        }
+        if (s.maxTime > 0 && (double) n * s.timeInterv >= s.maxTime) {
+            return "time limit reached after " + n + " iterations";
+        }
+        return "column frozen after " + n + " iterations";
     }
 }

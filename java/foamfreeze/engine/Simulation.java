@@ -46,7 +46,12 @@ public final class Simulation {
         this.settings = settings.copy();
         this.firstPanel = new Refreshes(firstPanel);
         this.secondPanel = secondPanel;
-        int nodes = Math.max(this.settings.numSpace, 1) + 1;
+        long size = (long) Math.max(this.settings.numSpace, 1) + 1;
+        if (size > Integer.MAX_VALUE - 8) {
+            throw new IllegalArgumentException("\"numSpace\" is " + this.settings.numSpace
+                    + "; the display arrays cannot hold " + size + " nodes");
+        }
+        int nodes = (int) size;
         liquidStart = new double[nodes];
         liquidPrev = new double[nodes];
         liquidNow = new double[nodes];

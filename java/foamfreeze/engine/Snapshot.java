@@ -1,6 +1,7 @@
 package foamfreeze.engine;
 
 import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.Scales;
 import java.util.Locale;
 
 /** A copy of what a run shows, taken at one moment, with the quantities derived from it. */
@@ -44,6 +45,32 @@ public final class Snapshot {
     public final double wetLayer;
     public final double wetLayerMax;
     public final double wetSince;
+
+    /** The largest grid a preview is drawn for; finer ones show empty axes until they run. */
+    static final int PREVIEW_NODES = 100_001;
+
+    /**
+     * What a run of these settings starts from, before it runs: the start profiles the library
+     * will compute, and no refresh yet.
+     */
+    public static Snapshot preview(FoamSettings s) {
+        int nodes = s.numSpace >= 1 && s.numSpace < PREVIEW_NODES ? s.numSpace + 1 : 0;
+        double[] axis = new double[nodes];
+        double[] liquid = new double[nodes];
+        double[] temp = new double[nodes];
+        double[] none = new double[nodes];
+        java.util.Arrays.fill(none, Double.NaN);
+        Scales sc = new Scales(s);
+        for (int i = 0; i < nodes; i++) {
+            axis[i] = i * (s.foamHeight / s.numSpace);
+            liquid[i] = sc.area(i) * sc.count(i);
+            temp[i] = i == 0 ? s.tempTop : i == nodes - 1 ? s.tempBottom : s.tempInitial;
+        }
+        FrontHistory.Recorder fronts = new FrontHistory.Recorder();
+        fronts.add(0, 0, s.foamHeight);
+        return new Snapshot(s, axis, liquid, none, none, temp, none, none, new double[2], new double[2],
+                new double[3], fronts.history(), false, false);
+    }
 
     Snapshot(Simulation s, boolean started, boolean finished) {
         this(s.settings, s.heightAxis, s.liquidStart, s.liquidPrev, s.liquidNow, s.tempStart, s.tempPrev, s.tempNow,

@@ -10,15 +10,21 @@ import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
 import foamfreeze.settings.StabilityAdvice;
 import java.awt.BorderLayout;
+import java.awt.Dimension;
 import java.awt.FlowLayout;
+import java.awt.GraphicsEnvironment;
 import java.awt.GridLayout;
+import java.awt.Rectangle;
 import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.lang.reflect.InvocationTargetException;
+import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
 import java.util.Locale;
 import javax.imageio.ImageIO;
+import javax.swing.BorderFactory;
 import javax.swing.JButton;
 import javax.swing.JCheckBoxMenuItem;
 import javax.swing.JFileChooser;
@@ -54,10 +60,16 @@ public final class MainWindow {
     final JLabel status = new JLabel("ready");
     /** Warnings of the running run, such as the liquid passing the wet limit. */
     final JLabel notice = new JLabel(" ");
+    /** Where the last run's report went. */
+    final JLabel where = new JLabel(" ");
     final RunController controller;
+    /** The start profiles of the form's settings, shown before the first run. */
+    private volatile Snapshot preview;
     private final Timer ticker;
     private volatile Runnable afterRun = () -> { };
     private volatile Throwable lastError;
+    private volatile FoamSettings lastSettings;
+    private volatile Path lastReport;
     /** False in tests and screenshots, where a modal dialog would block. */
     volatile boolean dialogs = true;
 
@@ -70,8 +82,12 @@ public final class MainWindow {
         JScrollPane formScroll = new JScrollPane(form);
         formScroll.getVerticalScrollBar().setUnitIncrement(16);
         formScroll.setHorizontalScrollBarPolicy(JScrollPane.HORIZONTAL_SCROLLBAR_NEVER);
-        formScroll.setPreferredSize(new java.awt.Dimension(form.getPreferredSize().width
-                + formScroll.getVerticalScrollBar().getPreferredSize().width + 8, 700));
+        formScroll.setPreferredSize(new Dimension(form.getPreferredSize().width
+                + formScroll.getVerticalScrollBar().getPreferredSize().width + 8, 560));
+        // The hint stays in view below the fields, however far they are scrolled.
+        JPanel side = new JPanel(new BorderLayout());
+        side.add(formScroll, BorderLayout.CENTER);
+        side.add(form.hint(), BorderLayout.SOUTH);
         JPanel charts = new JPanel(new GridLayout(1, 3));
         charts.add(liquid);
         charts.add(temperature);
@@ -79,24 +95,34 @@ public final class MainWindow {
         JPanel plots = new JPanel(new BorderLayout());
         plots.add(charts, BorderLayout.CENTER);
         plots.add(viewer, BorderLayout.SOUTH);
+        plots.setMinimumSize(new Dimension(600, 200));
         JPanel buttons = new JPanel(new FlowLayout(FlowLayout.LEFT));
         buttons.add(start);
         buttons.add(pause);
         buttons.add(stop);
-        buttons.add(status);
+        JPanel bar = new JPanel(new BorderLayout());
+        bar.add(buttons, BorderLayout.WEST);
+        JPanel lines = new JPanel(new java.awt.GridLayout(2, 1));
+        lines.add(status);
         notice.setForeground(new java.awt.Color(0x80, 0x40, 0x00));
-        buttons.add(notice);
+        lines.add(notice);
+        bar.add(lines, BorderLayout.CENTER);
+        bar.add(where, BorderLayout.SOUTH);
+        where.setBorder(BorderFactory.createEmptyBorder(0, 8, 4, 8));
         frame.setJMenuBar(menu());
-        frame.getContentPane().add(formScroll, BorderLayout.WEST);
+        frame.getContentPane().add(side, BorderLayout.WEST);
         frame.getContentPane().add(plots, BorderLayout.CENTER);
-        frame.getContentPane().add(buttons, BorderLayout.SOUTH);
+        frame.getContentPane().add(bar, BorderLayout.SOUTH);
 
+        watchRuns();
+        // The status line describes the very snapshot the temperature plot has just drawn.
+        temperature.onPainted(this::showStatus);
         start.addActionListener(e -> startRun());
         pause.addActionListener(e -> togglePause());
         stop.addActionListener(e -> controller.stop());
-        form.onChange(this::updateButtons);
+        form.onChange(this::formChanged);
         controller.onWetLimit(text -> notice.setText("warning: " + text));
-        updateButtons();
+        formChanged();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {
             @Override
@@ -105,8 +131,39 @@ public final class MainWindow {
                 ticker.stop();
             }
         });
+        frame.setResizable(true);
         frame.pack();
-        frame.setSize(Math.max(frame.getWidth(), 1500), 800);
+        fitToScreen();
+    }
+
+    /** The window at its preferred size, but never larger than the screen it opens on. */
+    private void fitToScreen() {
+        Rectangle screen = GraphicsEnvironment.getLocalGraphicsEnvironment().getMaximumWindowBounds();
+        Dimension size = WindowSize.fit(frame.getPreferredSize(), screen.getSize());
+        frame.setSize(size);
+        frame.setLocation(screen.x + (screen.width - size.width) / 2, screen.y + (screen.height - size.height) / 2);
+    }
+
+    /** The plots follow the runs (after showing saved results). */
+    private void watchRuns() {
+        liquid.watch(this::frame);
+        temperature.watch(this::frame);
+        fronts.watch(this::frame);
+    }
+
+    /** What the plots show: the run's current frame, or the start profiles before the first run. */
+    private Snapshot frame() {
+        Snapshot s = controller.frame();
+        return s != null ? s : preview;
+    }
+
+    private void formChanged() {
+        if (controller.snapshot() == null) {
+            FoamSettings s = form.settings();
+            preview = s == null ? null : Snapshot.preview(s);
+            repaintPlots();
+        }
+        updateButtons();
     }
 
     /** A window showing these settings, built on the event thread. */
@@ -234,6 +291,10 @@ public final class MainWindow {
         lastError = null;
         viewer.close();
         notice.setText(" ");
+        watchRuns();
+        lastSettings = s;
+        lastReport = Path.of(s.fileName).toAbsolutePath();
+        where.setText(" ");
         controller.start(s);
         pause.setText("Pause");
         ticker.start();
@@ -252,19 +313,27 @@ public final class MainWindow {
         pause.setText("Pause");
         showStatus();
         updateButtons();
+        Path report = lastReport;
+        where.setText(report == null ? " " : controller.refused() ? "nothing written; the plots show the run before"
+                : "report: " + report);
         afterRun.run();
     }
 
     private void failed(Throwable e) {
         lastError = e;
         String message = e.getMessage() != null ? e.getMessage() : e.toString();
-        if (e instanceof ArithmeticException && controller.settings() != null) {
-            message += new StabilityAdvice(controller.settings()).failureAdvice();
+        if (e instanceof ArithmeticException && lastSettings != null) {
+            message = new StabilityAdvice(lastSettings).explainFailure(message);
         }
         status.setText("run failed: " + message);
         if (dialogs) {
-            JOptionPane.showMessageDialog(frame, message, "The run failed", JOptionPane.ERROR_MESSAGE);
+            JOptionPane.showMessageDialog(frame, wrapped(message), "The run failed", JOptionPane.ERROR_MESSAGE);
         }
+    }
+
+    /** A long message as lines of a dialog. */
+    private static String wrapped(String message) {
+        return "<html><body style='width:420px'>" + message.replace("&", "&amp;").replace("<", "&lt;") + "</body></html>";
     }
 
     private void updateButtons() {
@@ -275,17 +344,26 @@ public final class MainWindow {
         form.setEnabled(!running);
     }
 
-    /** The status line: iteration, simulated time, fronts and iterations per second. */
+    /** The status line for the latest frame the plots drew. */
     void showStatus() {
-        Snapshot s = controller.snapshot();
-        if (s == null) {
+        Snapshot s = temperature.painted();
+        showStatus(s != null && s.started ? s : controller.snapshot());
+    }
+
+    /** The status line: state, iteration, simulated time, fronts and iterations per second. */
+    private void showStatus(Snapshot s) {
+        if (s == null || !s.started) {
             return;
         }
         if (lastError != null && !controller.running()) {
             return;
         }
         fronts.repaint(); // the library repaints only the two profile panels
-        String state = controller.running() ? (controller.paused() ? "paused" : "running") : "finished";
+        if (controller.refused()) {
+            return;
+        }
+        String state = controller.running() ? (controller.paused() ? "paused" : "running")
+                : controller.stopped() ? "stopped" : "finished";
         status.setText(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", state, s.describe(), controller.rate(s)));
     }
 
@@ -368,20 +446,32 @@ public final class MainWindow {
     }
 
     private void exportPlots() {
-        Snapshot s = viewer.snapshot() != null ? viewer.snapshot() : controller.snapshot();
+        Snapshot s = viewer.snapshot() != null ? viewer.snapshot() : frame();
         if (s == null) {
-            JOptionPane.showMessageDialog(frame, "Start a run first.", "No plots yet", JOptionPane.INFORMATION_MESSAGE);
+            JOptionPane.showMessageDialog(frame, "There are no plots yet.", "No plots yet", JOptionPane.INFORMATION_MESSAGE);
             return;
         }
         JFileChooser chooser = chooser("PNG image", "png");
         if (chooser.showSaveDialog(frame) != JFileChooser.APPROVE_OPTION) {
             return;
         }
+        String problem = export(s, PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()),
+                withExtension(chooser.getSelectedFile(), ".png"));
+        if (problem != null) {
+            JOptionPane.showMessageDialog(frame, wrapped(problem), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
+        }
+    }
+
+    /**
+     * Writes the plots of a snapshot as a PNG (through a temporary file beside it, so a failed
+     * export leaves an existing file as it was); returns what went wrong, or null.
+     */
+    static String export(Snapshot s, PlotOptions options, Path file) {
         try {
-            ProfileCharts.writePng(s, PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()),
-                    withExtension(chooser.getSelectedFile(), ".png"));
-        } catch (IOException e) {
-            JOptionPane.showMessageDialog(frame, e.getMessage(), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
+            ProfileCharts.writePng(s, options, file);
+            return null;
+        } catch (IOException | RuntimeException e) {
+            return "cannot write the plots to " + file + ": " + (e.getMessage() != null ? e.getMessage() : e);
         }
     }
 

@@ -8,6 +8,7 @@ import java.awt.Graphics;
 import java.awt.Graphics2D;
 import java.awt.geom.Rectangle2D;
 import java.util.concurrent.atomic.AtomicInteger;
+import java.util.function.Consumer;
 import java.util.function.Supplier;
 import javax.swing.JPanel;
 
@@ -22,6 +23,8 @@ public final class PlotPanel extends JPanel {
     private volatile Supplier<Snapshot> source = () -> null;
     private final AtomicInteger requests = new AtomicInteger();
     private final AtomicInteger paints = new AtomicInteger();
+    private volatile Snapshot painted;
+    private volatile Consumer<Snapshot> onPainted = s -> { };
 
     /** The liquid-fraction panel. */
     public static PlotPanel liquid() {
@@ -41,6 +44,7 @@ public final class PlotPanel extends JPanel {
     private PlotPanel(PlotOptions.Panel kind) {
         this.kind = kind;
         setPreferredSize(new Dimension(380, 520));
+        setMinimumSize(new Dimension(200, 200));
         setOpaque(true);
     }
 
@@ -75,6 +79,16 @@ public final class PlotPanel extends JPanel {
         return paints.get();
     }
 
+    /** The snapshot of the latest paint, or null. */
+    public Snapshot painted() {
+        return painted;
+    }
+
+    /** Called on the event thread after each paint with the snapshot drawn. */
+    public void onPainted(Consumer<Snapshot> action) {
+        onPainted = action;
+    }
+
     @Override
     protected void paintComponent(Graphics g) {
         super.paintComponent(g);
@@ -84,5 +98,7 @@ public final class PlotPanel extends JPanel {
         }
         paints.incrementAndGet();
         ProfileCharts.chart(kind, s, options).draw((Graphics2D) g, new Rectangle2D.Double(0, 0, getWidth(), getHeight()));
+        painted = s;
+        onPainted.accept(s);
     }
 }

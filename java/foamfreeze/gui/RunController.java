@@ -6,6 +6,7 @@ import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
 import foamfreeze.results.RunResults;
 import foamfreeze.settings.FoamSettings;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.time.Instant;
 import java.util.function.Consumer;
@@ -14,7 +15,9 @@ import javax.swing.SwingUtilities;
 /**
  * Runs one simulation at a time on a worker thread for the window, with the same files beside
  * the report as the runner writes, and tells the window on the event thread when it ends. Stop
- * clears "threadStop" and joins the worker.
+ * clears "threadStop" and joins the worker. The plots keep showing the previous run until the new
+ * one has something to show, so a run the library refuses leaves them as they were; time spent
+ * paused does not count in the iterations per second.
  */
 public final class RunController {
     private final PlotPanel liquid;
@@ -24,9 +27,15 @@ public final class RunController {
     private final Consumer<Throwable> onError;
     private volatile Consumer<String> onWetLimit = text -> { };
     private volatile Simulation simulation;
+    /** The run the plots show: the latest one that got to show anything. */
+    private volatile Simulation shown;
     private volatile Thread worker;
     private volatile long startNanos;
     private volatile long endNanos;
+    private volatile long pausedNanos;
+    private volatile long pauseStartNanos;
+    private volatile boolean stopRequested;
+    private volatile boolean refused;
 
     public RunController(PlotPanel liquid, PlotPanel temperature, PlotPanel fronts, Runnable onEnd,
             Consumer<Throwable> onError) {
@@ -48,11 +57,12 @@ public final class RunController {
         Consumer<String> wet = onWetLimit;
         sim.onWetLimit(text -> SwingUtilities.invokeLater(() -> wet.accept(text)));
         simulation = sim;
-        liquid.watch(sim::snapshot);
-        temperature.watch(sim::snapshot);
-        fronts.watch(sim::snapshot);
+        stopRequested = false;
+        refused = false;
         startNanos = System.nanoTime();
         endNanos = 0;
+        pausedNanos = 0;
+        pauseStartNanos = 0;
         Thread t = new Thread(() -> {
             Instant started = Instant.now();
             Throwable failure = null;
@@ -61,6 +71,9 @@ public final class RunController {
             } catch (Exception | Error e) {
                 failure = e;
             }
+            // The library refuses before the first iteration, and then wrote nothing.
+            refused = (failure instanceof IllegalArgumentException || failure instanceof IOException)
+                    && sim.snapshot().iteration == 0;
             endNanos = System.nanoTime();
             if (sim.refreshedOnce()) {
                 failure = record(sim, files, started, failure);
@@ -72,6 +85,8 @@ public final class RunController {
                     onError.accept(f);
                 }
                 onEnd.run();
+                liquid.repaint();
+                temperature.repaint();
             });
         }, "foamfreeze-run");
         t.setDaemon(true);
@@ -87,7 +102,7 @@ public final class RunController {
             RunResults.finish(sim, files, new RunRecord.Facts(started, (endNanos - startNanos) / 1e9,
                     outcome + " after " + sim.snapshot().iteration + " iterations", message, "java -jar foamfreeze.jar gui"));
             return failure;
-        } catch (java.io.IOException | RuntimeException e) {
+        } catch (IOException | RuntimeException e) {
             return failure != null ? failure : e;
         }
     }
@@ -106,9 +121,17 @@ public final class RunController {
     /** Holds or releases the running simulation. */
     public void pause(boolean hold) {
         Simulation s = simulation;
-        if (s != null) {
-            s.pause(hold);
+        if (s == null) {
+            return;
         }
+        long now = System.nanoTime();
+        if (hold && pauseStartNanos == 0) {
+            pauseStartNanos = now;
+        } else if (!hold && pauseStartNanos != 0) {
+            pausedNanos += now - pauseStartNanos;
+            pauseStartNanos = 0;
+        }
+        s.pause(hold);
     }
 
     /** Ends the run after its current iteration and waits for it. */
@@ -118,6 +141,10 @@ public final class RunController {
         if (s == null || t == null) {
             return;
         }
+        if (t.isAlive()) {
+            stopRequested = true;
+        }
+        pause(false);
         s.stop();
         try {
             t.join();
@@ -136,16 +163,45 @@ public final class RunController {
         return s != null && s.paused() && running();
     }
 
+    /** True when the last run was ended by Stop. */
+    public boolean stopped() {
+        return stopRequested;
+    }
+
+    /** True when the library refused the last run: it wrote nothing, and the plots kept the run before. */
+    public boolean refused() {
+        return refused && !running();
+    }
+
     /** The latest state of the current (or last) run, or null before the first. */
     public Snapshot snapshot() {
         Simulation s = simulation;
         return s == null ? null : s.snapshot();
     }
 
-    /** Iterations per second since the start, at the snapshot's iteration. */
+    /**
+     * What the plots show: the current run once it has refreshed or ended unrefused, otherwise
+     * the run before it; null before the first run.
+     */
+    public Snapshot frame() {
+        Simulation s = simulation;
+        if (s != null) {
+            Snapshot now = s.snapshot();
+            if (now.iteration > 0 || (!running() && worker != null && !refused && s.finished())) {
+                shown = s;
+                return now;
+            }
+        }
+        Simulation before = shown;
+        return before == null ? null : before.snapshot();
+    }
+
+    /** Iterations per second since the start, at the snapshot's iteration, not counting pauses. */
     public double rate(Snapshot s) {
         long end = endNanos;
-        double seconds = ((end != 0 ? end : System.nanoTime()) - startNanos) / 1e9;
+        long now = end != 0 ? end : System.nanoTime();
+        long paused = pausedNanos + (pauseStartNanos != 0 && end == 0 ? now - pauseStartNanos : 0);
+        double seconds = (now - startNanos - paused) / 1e9;
         return s.iteration / Math.max(seconds, 1e-9);
     }
 }

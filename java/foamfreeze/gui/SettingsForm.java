@@ -89,7 +89,7 @@ public final class SettingsForm extends JPanel {
             add(box);
         }
         hint.setForeground(new Color(0x80, 0x40, 0x00));
-        add(hint);
+        hint.setBorder(BorderFactory.createEmptyBorder(4, 6, 4, 6));
         show(initial);
         for (JComboBox<String> c : choices.values()) {
             c.addActionListener(e -> changed());
@@ -188,11 +188,13 @@ public final class SettingsForm extends JPanel {
         String text;
         if (bad.isEmpty()) {
             StabilityAdvice advice = new StabilityAdvice(s);
-            for (Problem p : advice.warnings) {
-                unstable.put(p.key(), p.message());
+            List<Problem> warnings = new java.util.ArrayList<>(Validation.warnings(s));
+            warnings.addAll(advice.warnings);
+            for (Problem p : warnings) {
+                unstable.putIfAbsent(p.key(), p.message());
             }
-            text = advice.safe() ? advice.summary()
-                    : "unstable: " + advice.warnings.get(0).message();
+            text = !advice.safe() ? "unstable: " + advice.warnings.get(0).message()
+                    : warnings.isEmpty() ? advice.summary() : "warning: " + warnings.get(0).message();
         } else {
             text = "invalid: " + bad.values().iterator().next();
         }
@@ -211,6 +213,11 @@ public final class SettingsForm extends JPanel {
         hint.setText("<html><body style='width:300px'>" + escape(text) + "</body></html>");
         hint.putClientProperty("plain", text);
         onChange.run();
+    }
+
+    /** The hint line; the window keeps it in view below the scrolled fields. */
+    public JLabel hint() {
+        return hint;
     }
 
     /** The hint as plain text. */

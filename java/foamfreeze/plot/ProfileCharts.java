@@ -42,7 +42,8 @@ import org.jfree.ui.TextAnchor;
  * depth below the top (the top of the column at the top of the plot), with the start, the
  * previous and the current profile and both fronts marked; and the depth of both fronts against
  * the simulated time, with the moment the column froze completely. Values that are not finite
- * (or not positive on a log scale) are left out, and the plot says how many.
+ * (or not positive on a log scale) are left out, and the plot says how many. Every linear axis
+ * gets its range and ticks from {@link Axes}, so any values (huge, all equal) still draw at once.
  */
 public final class ProfileCharts {
     private static final Color START = new Color(0x88, 0x88, 0x88);
@@ -77,7 +78,9 @@ public final class ProfileCharts {
         double upper = s.liquidRange[0];
         double lower = s.liquidRange[1];
         if (!o.logLiquid() && s.refreshed() && upper > lower && Double.isFinite(upper) && Double.isFinite(lower)) {
-            plot.getDomainAxis().setRange(lower, upper);
+            Axes.fit((NumberAxis) plot.getDomainAxis(), lower, upper);
+        } else if (!o.logLiquid()) {
+            fitToData(plot, 0);
         }
         markFronts(plot, s);
         notes(chart, left);
@@ -93,7 +96,9 @@ public final class ProfileCharts {
         double low = s.tempRange[1];
         if (s.refreshed() && high > low && Double.isFinite(high) && Double.isFinite(low)) {
             double pad = 0.03 * (high - low);
-            plot.getDomainAxis().setRange(low - pad, high + pad);
+            Axes.fit((NumberAxis) plot.getDomainAxis(), low - pad, high + pad);
+        } else {
+            fitToData(plot, 0.03);
         }
         if (Double.isFinite(s.tempFreeze)) {
             ValueMarker freeze = new ValueMarker(s.tempFreeze, START, DOTTED);
@@ -146,7 +151,7 @@ public final class ProfileCharts {
         data.addSeries(up);
         data.addSeries(low);
         NumberAxis time = new NumberAxis("simulated time (" + unit.name + ")");
-        time.setAutoRangeIncludesZero(true);
+        Axes.fit(time, 0, last / unit.seconds);
         XYLineAndShapeRenderer r = new XYLineAndShapeRenderer(true, f.size() < 60);
         r.setSeriesPaint(0, FRONT);
         r.setSeriesPaint(1, LOWER);
@@ -223,7 +228,10 @@ public final class ProfileCharts {
 
     public static void writePng(Snapshot s, PlotOptions o, Path file, int width, int height) throws IOException {
         BufferedImage image = image(s, o, width, height);
-        Path tmp = file.resolveSibling(file.getFileName() + ".part");
+        // A name of its own, so two writers of one PNG never share a temporary file; the writer
+        // creates it, with the permissions a new file gets.
+        Path tmp = file.resolveSibling("." + file.getFileName() + "." + ProcessHandle.current().pid() + "-"
+                + Long.toHexString(java.util.concurrent.ThreadLocalRandom.current().nextLong()) + ".part");
         try {
             if (!ImageIO.write(image, "png", tmp.toFile())) {
                 throw new IOException("no PNG writer");
@@ -296,11 +304,29 @@ public final class ProfileCharts {
     private static NumberAxis depthAxis(Snapshot s) {
         NumberAxis depth = new NumberAxis(DEPTH);
         depth.setInverted(true);
-        double h = 100 * s.foamHeight;
-        if (h > 0 && Double.isFinite(h)) {
-            depth.setRange(0, h);
-        }
+        Axes.fit(depth, 0, 100 * s.foamHeight);
         return depth;
+    }
+
+    /** The value axis over the drawn data, padded by a share of its span. */
+    private static void fitToData(XYPlot plot, double pad) {
+        double lo = Double.POSITIVE_INFINITY;
+        double hi = Double.NEGATIVE_INFINITY;
+        XYSeriesCollection data = (XYSeriesCollection) plot.getDataset();
+        for (int k = 0; k < data.getSeriesCount(); k++) {
+            XYSeries series = data.getSeries(k);
+            for (int i = 0; i < series.getItemCount(); i++) {
+                double v = series.getX(i).doubleValue();
+                lo = Math.min(lo, v);
+                hi = Math.max(hi, v);
+            }
+        }
+        if (lo > hi) {
+            lo = 0;
+            hi = 1;
+        }
+        double p = pad * (hi - lo);
+        Axes.fit((NumberAxis) plot.getDomainAxis(), lo - p, hi + p);
     }
 
     private static XYSeries series(String name, Snapshot s, double[] values, boolean log, Left left) {
@@ -308,7 +334,7 @@ public final class ProfileCharts {
         for (int i = 0; i < values.length && i < s.heightAxis.length; i++) {
             double v = values[i];
             double z = s.heightAxis[i];
-            if (!Double.isFinite(v) || !Double.isFinite(z)) {
+            if (!Double.isFinite(v) || !Double.isFinite(z) || Math.abs(v) > Axes.LARGEST) {
                 left.nonFinite++;
             } else if (log && v <= 0) {
                 left.notPositive++;
@@ -325,7 +351,8 @@ public final class ProfileCharts {
         }
         if (s.fronts.met() && Double.isFinite(s.fronts.metDepth) && s.frozenShare() >= 1) {
             mark(plot, s.fronts.metDepth, "fronts met", NOW);
-        } else if (s.frozenShare() < 1) {
+        } else {
+            // Also once frozen through: the depths the status line and the summary give.
             mark(plot, s.frontTop, "upper front", FRONT);
             mark(plot, s.frontBottom, "lower front", LOWER);
         }

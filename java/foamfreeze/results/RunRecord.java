@@ -27,6 +27,11 @@ public final class RunRecord {
 
     /** Writes the record of a run of {@code settings} that wrote {@code files}. */
     public static void write(RunFiles files, FoamSettings settings, Facts facts) throws IOException {
+        write(files, settings, facts, files.record());
+    }
+
+    /** The same, written to {@code destination} rather than to the record's own name. */
+    public static void write(RunFiles files, FoamSettings settings, Facts facts, Path destination) throws IOException {
         FoamSettings used = settings.copy();
         used.fileName = rerunReport(files.report()).toString();
         List<String> c = new ArrayList<>();
@@ -43,10 +48,13 @@ public final class RunRecord {
         c.add("message: " + (facts.message() == null || facts.message().isEmpty() ? "-" : facts.message()));
         c.add("command: " + facts.commandLine());
         c.add("report: " + files.report() + " (fileName below names a new one beside it)");
-        Path tmp = files.record().resolveSibling(files.record().getFileName() + ".part");
+        // A name of its own, so two writers of one record never share a temporary file; the
+        // writer creates it, with the permissions a new file gets.
+        Path tmp = destination.resolveSibling("." + destination.getFileName() + "." + ProcessHandle.current().pid() + "-"
+                + Long.toHexString(java.util.concurrent.ThreadLocalRandom.current().nextLong()) + ".part");
         try {
             SettingsFile.save(used, tmp, c);
-            Files.move(tmp, files.record(), StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+            Files.move(tmp, destination, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
         } finally {
             Files.deleteIfExists(tmp);
         }

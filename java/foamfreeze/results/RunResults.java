@@ -24,12 +24,21 @@ public final class RunResults {
      * A run that never started must not come here: it leaves no file.
      */
     public static void finish(Simulation simulation, RunFiles files, RunRecord.Facts facts) throws IOException {
-        if (Files.isRegularFile(files.fronts())) {
-            FrontHistory written = SavedRun.fronts(CsvTable.read(files.fronts()));
+        finish(simulation, files, files, facts);
+    }
+
+    /**
+     * The same for a run whose files are written under other names first: the record names
+     * {@code files}, while the fronts table is read from and the record written to {@code writing}.
+     */
+    public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts)
+            throws IOException {
+        if (Files.isRegularFile(writing.fronts())) {
+            FrontHistory written = SavedRun.fronts(CsvTable.read(writing.fronts()));
             if (written.met()) {
                 simulation.frontsMet(written.metTime, written.metDepth);
             }
         }
-        RunRecord.write(files, simulation.settings, facts);
+        RunRecord.write(files, simulation.settings, facts, writing.record());
     }
 }

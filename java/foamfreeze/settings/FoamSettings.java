@@ -32,6 +32,7 @@ public class FoamSettings {
     // Grid and time step
     public int numSpace;
     public double timeInterv;
+    public double maxTime;
     // Report and display periods
     public int plotFreq;
     public int printFreq;
@@ -145,7 +146,7 @@ public class FoamSettings {
     public void setText(String key, String value) {
         Setting s = SettingsTable.setting(key);
         if (s == null) {
-            throw new IllegalArgumentException("unknown setting \"" + key + "\"; the settings are "
+            throw new IllegalArgumentException("unknown setting \"" + Echo.of(key) + "\"; the settings are "
                     + String.join(", ", SettingsTable.keys()));
         }
         String v = value.trim();
@@ -154,9 +155,13 @@ public class FoamSettings {
         }
         try {
             put(key, s.type().parse(v));
+        } catch (Type.OutOfRange e) {
+            throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": " + Echo.of(v) + " is "
+                    + e.getMessage() + "; it must be " + s.rule().allowed);
         } catch (NumberFormatException e) {
-            throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": \"" + v
+            throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": \"" + Echo.of(v)
                     + "\" is not a number; it must be " + s.allowed()
+                    + (s.type() == Type.D ? " written as plain decimal digits (sign, digits, point, exponent)" : "")
                     + (AutoGrid.KEYS.contains(key) ? ", or auto" : ""));
         }
     }

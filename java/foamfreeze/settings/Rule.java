@@ -5,6 +5,7 @@ public enum Rule {
     ANY("a finite number"),
     POSITIVE("a finite number > 0"),
     NONZERO("a finite number, not 0"),
+    NONNEGATIVE("a finite number >= 0 (0: no limit)"),
     COUNT("a whole number >= 1"),
     LIMIT("a whole number from -2147483648 to 2147483647 (0: no limit)"),
     NAME("a file name"),

@@ -1,5 +1,7 @@
 package foamfreeze.settings;
 
+import java.util.List;
+
 /**
  * The scales and dimensionless grid the library derives from the settings, with the same
  * formulas and the same operation order, so the checks here see the values a run will see.
@@ -17,6 +19,10 @@ public final class Scales {
     public final double height;
     public final double dz;
     public final double dt;
+    /** The width of the viscosity step over the temperature scale. */
+    public final double etaWidth;
+    private final double rise;
+    private final double peak;
     private final double[] bubble = new double[5];
     private final double[] phi = new double[5];
 
@@ -30,6 +36,9 @@ public final class Scales {
         height = scaled(s, "foamHeight");
         dz = height / s.numSpace;
         dt = scaled(s, "timeInterv");
+        etaWidth = scaled(s, "etaC");
+        rise = s.etaMax / s.etaMin - 1;
+        peak = s.latent / s.cp / s.cW / Math.sqrt(6.28318);
         String[] b = {"bubbleA", "bubbleB", "bubbleC", "bubbleD", "bubbleE"};
         String[] p = {"phiA", "phiB", "phiC", "phiD", "phiE"};
         for (int k = 0; k < 5; k++) {
@@ -51,17 +60,46 @@ public final class Scales {
         };
     }
 
+    /**
+     * A quantity the library derives and checks before a run, with the setting to blame: a scale
+     * the steps divide by must be a finite, normal number; a factor they multiply with, finite.
+     */
+    public record Derived(String key, String what, double value, boolean divisor) {
+    }
+
+    /** What the library derives from the settings, in the order it checks them. */
+    public List<Derived> derived() {
+        String temperatures = "the largest temperature (\"tempInitial\", \"tempTop\", \"tempBottom\", \"tempFreeze\")";
+        return List.of(
+                new Derived("etaMin", "the time scale from \"etaMin\", \"surfTens\" and \"density\"", timeScale, true),
+                new Derived("surfTens", "the length scale from \"surfTens\" and \"density\"", lengthScale, true),
+                new Derived("thermCond", "the heat number from \"etaMin\", \"surfTens\", \"density\", \"cp\" and "
+                        + "\"thermCond\"", heatNumber, true),
+                new Derived("foamHeight", "the scaled grid spacing from \"foamHeight\", \"numSpace\", \"surfTens\" and "
+                        + "\"density\"", dz, true),
+                new Derived("timeInterv", "the scaled time step from \"timeInterv\", \"etaMin\", \"surfTens\" and "
+                        + "\"density\"", dt, true),
+                new Derived("etaC", "the scaled viscosity width from \"etaC\" and " + temperatures,
+                        Math.abs(etaWidth), true),
+                new Derived("timeInterv", "the time step per grid spacing from \"timeInterv\", \"etaMin\", "
+                        + "\"foamHeight\", \"numSpace\", \"surfTens\" and \"density\"", dt / dz, false),
+                new Derived("thermCond", "the conduction factor from \"etaMin\", \"surfTens\", \"density\", \"cp\", "
+                        + "\"thermCond\", \"foamHeight\" and \"numSpace\"", (1 / heatNumber) / dz, false),
+                new Derived("etaMax", "the rise of the viscosity \"etaMax\"/\"etaMin\" - 1", rise, false),
+                new Derived("latent", "the peak of the heat capacity from \"latent\", \"cp\" and \"cW\"", peak, false));
+    }
+
     /** Scaled Plateau-border count at node i. */
-    public double count(int i) {
+    public double count(long i) {
         return cubic(bubble, i);
     }
 
     /** Scaled initial Plateau-border area at node i. */
-    public double area(int i) {
+    public double area(long i) {
         return cubic(phi, i);
     }
 
-    private double cubic(double[] k, int i) {
+    private double cubic(double[] k, long i) {
         double x = i * dz - k[4];
         return k[0] * Math.pow(x, 3.0) + k[1] * Math.pow(x, 2.0) + k[2] * x + k[3];
     }

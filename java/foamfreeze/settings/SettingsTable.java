@@ -6,6 +6,7 @@ import static foamfreeze.settings.Rule.COUNT;
 import static foamfreeze.settings.Rule.FRACTION;
 import static foamfreeze.settings.Rule.LIMIT;
 import static foamfreeze.settings.Rule.NAME;
+import static foamfreeze.settings.Rule.NONNEGATIVE;
 import static foamfreeze.settings.Rule.NONZERO;
 import static foamfreeze.settings.Rule.POSITIVE;
 import static foamfreeze.settings.Scale.AREA;
@@ -61,6 +62,8 @@ public final class SettingsTable {
                     "time step", "length of one time step; the largest step of the implicit scheme"),
             row("maxIter", J, "", LIMIT, NONE, 0L, GRID,
                     "iteration limit", "the run ends after maxIter + 1 iterations; 0: run until frozen"),
+            row("maxTime", D, "s", NONNEGATIVE, NONE, 0.0, GRID,
+                    "time limit", "the run ends once this much time is simulated; 0: run until frozen"),
 
             row("tempInitial", D, "K", ANY, TEMPERATURE, 293.15, TEMPERATURES,
                     "initial temperature", "temperature of the whole column at the start"),

@@ -26,12 +26,14 @@ import java.util.Locale;
 public final class StabilityAdvice {
     /** The advised step is this share of the estimated limit. */
     public static final double MARGIN = 0.5;
+    /** The finest grid the advice looks at; a run on a finer one would take years. */
+    public static final int FINEST = 1 << 20;
 
     /** Largest stable "timeInterv" (s) for the initial profiles; 0 when no step is stable. */
     public final double maxTimeIntervInitial;
     /** Largest stable "timeInterv" (s) for the liquid gathered at the bottom. */
     public final double maxTimeIntervGathered;
-    /** Smallest stable "numSpace" for the initial profiles. */
+    /** Smallest stable "numSpace" for the initial profiles; Integer.MAX_VALUE when none up to {@link #FINEST} is. */
     public final int minNumSpaceInitial;
     /** Smallest stable "numSpace" once the liquid has gathered. */
     public final int minNumSpaceGathered;
@@ -72,12 +74,22 @@ public final class StabilityAdvice {
                     + NumberText.format(s.etaMax / s.etaMin) + "; it must be positive for a stable drainage step"));
         }
         int needed = Math.max(minNumSpaceInitial, minNumSpaceGathered);
-        if (s.numSpace < needed) {
+        if (needed == Integer.MAX_VALUE) {
+            warnings.add(new Problem("numSpace", String.format(Locale.ROOT,
+                    "no grid is stable for this much liquid: gravity outweighs capillary spreading across a cell "
+                    + "even on %d intervals%s, so no \"numSpace\" can be advised; %s, or less liquid (\"phiD\") "
+                    + "or a smaller \"gravity\" can help", FINEST,
+                    minNumSpaceGathered > minNumSpaceInitial ? " once the liquid gathers low in the column" : "",
+                    IMPLICIT_WAY_OUT)));
+        } else if (s.numSpace < needed) {
             warnings.add(new Problem("numSpace", String.format(Locale.ROOT,
                     "\"numSpace\" is %d; the grid is too coarse for this much liquid (gravity outweighs "
                     + "capillary spreading across one cell%s): use at least %d, e.g. %d, or %s",
                     s.numSpace, minNumSpaceGathered > minNumSpaceInitial ? " once the liquid gathers low in the column" : "",
                     needed, suggestedNumSpace(), IMPLICIT_WAY_OUT)));
+        } else if (s.timeInterv > maxTimeInterv() && !(maxTimeInterv() > 0)) {
+            warnings.add(new Problem("timeInterv", "no time step is stable for these profiles; the explicit step "
+                    + "cannot run them, whatever \"timeInterv\" is"));
         } else if (s.timeInterv > maxTimeInterv()) {
             warnings.add(new Problem("timeInterv", String.format(Locale.ROOT,
                     "\"timeInterv\" is %s s; the explicit step is stable only up to about %.3g s %s: use at most %s s",
@@ -132,9 +144,31 @@ public final class StabilityAdvice {
             return "implicit scheme: steps adapt to relTol " + NumberText.format(settings.relTol)
                     + ", at most timeInterv " + NumberText.format(settings.timeInterv) + " s";
         }
+        int needed = Math.max(minNumSpaceInitial, minNumSpaceGathered);
         return String.format(Locale.ROOT, "stable up to timeInterv %.3g s (initial %.3g s, gathered liquid %.3g s); "
-                + "coarsest stable numSpace %d", maxTimeInterv(), maxTimeIntervInitial, maxTimeIntervGathered,
-                Math.max(minNumSpaceInitial, minNumSpaceGathered));
+                + "coarsest stable numSpace %s", maxTimeInterv(), maxTimeIntervInitial, maxTimeIntervGathered,
+                needed == Integer.MAX_VALUE ? "none up to " + FINEST : String.valueOf(needed));
+    }
+
+    /**
+     * The message of a failed step with the cause this advice found: the library only sees that
+     * the step blew up, and says to shorten it, while a grid that is too coarse fails at any step.
+     */
+    public String explainFailure(String message) {
+        if (message == null) {
+            return "the step became unstable";
+        }
+        if (settings.implicit()) {
+            return message; // the solver's own reason; the grid does not limit its steps
+        }
+        Problem cause = warnings.stream().filter(p -> p.key().equals("numSpace")).findFirst()
+                .orElse(warnings.stream().filter(p -> p.key().equals("timeInterv")).findFirst().orElse(null));
+        if (cause == null) {
+            return message;
+        }
+        int advice = message.indexOf(", use a smaller");
+        String what = advice >= 0 ? message.substring(0, advice) : message;
+        return what + "; the cause: " + cause.message();
     }
 
     static double roundDown(double v) {
@@ -152,7 +186,7 @@ public final class StabilityAdvice {
         int hi = 1;
         while (!stableGrid(s, hi, initial)) {
             lo = hi;
-            if (hi > (1 << 24)) {
+            if (hi >= FINEST) {
                 return Integer.MAX_VALUE;
             }
             hi *= 2;

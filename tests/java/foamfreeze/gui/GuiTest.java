@@ -118,6 +118,11 @@ class GuiTest {
         Thread.sleep(300);
         assertEquals(held, w.controller.snapshot().iteration, "the run went on while paused");
         await(() -> text(w.status).startsWith("paused: "), "the paused status");
+        // Time spent paused does not count: the rate stays where it was.
+        Snapshot now = w.controller.snapshot();
+        double rate = w.controller.rate(now);
+        Thread.sleep(300);
+        assertEquals(rate, w.controller.rate(now), rate * 1e-9);
 
         click(w.pause);
         assertEquals("Pause", w.pause.getText());
@@ -128,7 +133,7 @@ class GuiTest {
         assertTrue(ended.await(10, TimeUnit.SECONDS));
         Snapshot last = w.controller.snapshot();
         assertTrue(last.frozenShare() < 1);
-        assertTrue(text(w.status).startsWith("finished: iteration " + last.iteration + ", "), text(w.status));
+        await(() -> text(w.status).startsWith("stopped: iteration " + last.iteration + ", "), "the stopped status");
         assertTrue(MainWindow.onEventThread(w.start::isEnabled));
     }
 
@@ -248,5 +253,77 @@ class GuiTest {
         assertTrue(ended.await(60, TimeUnit.SECONDS));
         assertNotEquals(null, w.lastError());
         assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+    }
+
+    @Test
+    void fitsTheScreenWithTheHintAndTheControlsInView() {
+        MainWindow w = open(shortColumn());
+        MainWindow.onEventThread(() -> {
+            java.awt.Rectangle screen = java.awt.GraphicsEnvironment.getLocalGraphicsEnvironment().getMaximumWindowBounds();
+            assertTrue(screen.contains(w.frame.getBounds()), w.frame.getBounds() + " on " + screen);
+            assertTrue(w.frame.isResizable());
+            for (javax.swing.JComponent c : java.util.List.of(w.start, w.stop, w.status, w.where, w.form.hint(), w.liquid,
+                    w.temperature)) {
+                java.awt.Rectangle r = javax.swing.SwingUtilities.convertRectangle(c.getParent(), c.getBounds(),
+                        w.frame.getContentPane());
+                assertTrue(c.isShowing() && new java.awt.Rectangle(w.frame.getContentPane().getSize()).contains(r),
+                        c.getClass().getSimpleName() + " at " + r + " is not in view");
+            }
+            return null;
+        });
+    }
+
+    @Test
+    void showsTheStartProfilesBeforeTheFirstRun() throws Exception {
+        MainWindow w = open(shortColumn());
+        await(() -> w.liquid.painted() != null && w.temperature.painted() != null, "the first paint");
+        Snapshot shown = w.liquid.painted();
+        assertFalse(shown.started);
+        assertEquals(41, shown.liquidStart.length);
+        assertEquals(253.15, shown.tempStart[0]);
+        assertEquals(293.15, shown.tempStart[20]);
+        assertEquals(0.001, shown.liquidStart[20], 1e-12);
+    }
+
+    @Test
+    void aRefusedRunKeepsThePlotsAndTheWindowSaysWhereTheReportWent() throws Exception {
+        MainWindow w = open(shortColumn());
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        assertEquals("report: " + dir.resolve("gui.txt"), text(w.where));
+        await(() -> w.liquid.painted() != null && w.liquid.painted().finished, "the final paint");
+        int iterations = w.liquid.painted().iteration;
+
+        CountDownLatch again = new CountDownLatch(1);
+        MainWindow.onEventThread(() -> {
+            w.afterRun(again::countDown);
+            w.form.field("fileName").setText(dir.resolve("gone").resolve("r.txt").toString());
+            return null;
+        });
+        click(w.start);
+        assertTrue(again.await(60, TimeUnit.SECONDS));
+        assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+        assertTrue(text(w.where).startsWith("nothing written"), text(w.where));
+        MainWindow.onEventThread(() -> {
+            w.liquid.paintImmediately(w.liquid.getBounds());
+            return null;
+        });
+        assertEquals(iterations, w.liquid.painted().iteration, "the plots of the run before stay");
+    }
+
+    @Test
+    void anUnstableRunNamesTheCauseAndItsPlotsCanBeExported() throws Exception {
+        FoamSettings s = shortColumn();
+        s.timeInterv = 5;
+        MainWindow w = open(s);
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        assertTrue(text(w.status).startsWith("run failed: iteration "), text(w.status));
+        assertTrue(text(w.status).contains("the cause: \"timeInterv\" is 5 s"), text(w.status));
+        Path png = dir.resolve("failed.png");
+        assertEquals(null, MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, png));
+        assertTrue(ImageIO.read(png.toFile()).getWidth() > 0);
+        String refused = MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, dir.resolve("gone").resolve("p.png"));
+        assertTrue(refused != null && refused.startsWith("cannot write the plots to "), refused);
     }
 }

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import org.junit.jupiter.api.Test;
@@ -36,6 +37,38 @@ class SettingsFileTest {
         assertTrue(text.contains("timeInterv = 0.30000000000000004"), text);
     }
 
+    @Test
+    void aByteOrderMarkIsSkipped() throws Exception {
+        Path file = dir.resolve("s.properties");
+        Files.write(file, ("\ufeffnumSpace = 77\n").getBytes(StandardCharsets.UTF_8));
+        FoamSettings s = new FoamSettings();
+        SettingsFile.load(s, file);
+        assertEquals(77, s.numSpace);
+    }
+
+    /** Files that are not settings: named by line, echoed short, and never read whole. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "latin1   | s.properties:2: the line is not UTF-8 text (byte 0xe9 at byte 13 of the line)",
+        "huge     | s.properties: the settings file is larger than 1 MiB",
+        "longLine | s.properties:1: the line is longer than 4096 characters",
+        "longBad  | ... (3001 characters)\" is not a number",
+    })
+    void filesThatAreNotSettingsAreRefused(String kind, String message) throws Exception {
+        Path file = dir.resolve("s.properties");
+        byte[] bytes = switch (kind) {
+            case "latin1" -> "numSpace = 20\nfileName = r\u00e9sum\u00e9.txt\n".getBytes(StandardCharsets.ISO_8859_1);
+            case "huge" -> new byte[(1 << 20) + 1];
+            case "longLine" -> ("fileName = " + "r".repeat(5000) + "\n").getBytes(StandardCharsets.US_ASCII);
+            default -> ("timeInterv = " + "9".repeat(3000) + "x\n").getBytes(StandardCharsets.US_ASCII);
+        };
+        Files.write(file, bytes);
+        SettingsException e = assertThrows(SettingsException.class, () -> SettingsFile.load(new FoamSettings(), file));
+        String got = e.getMessage().replace(dir + "/", "");
+        assertTrue(got.contains(message), got);
+        assertTrue(got.length() < 400, "the message echoes too much: " + got.length() + " characters");
+    }
+
     @ParameterizedTest
     @CsvSource(delimiter = '|', value = {
         "numSpace = 100\\nnumSpaces = 3          | s.properties:2: unknown setting \"numSpaces\"",
@@ -44,6 +77,13 @@ class SettingsFileTest {
         "cp = 4000\\ncp = 4100                  | s.properties:2: \"cp\" is set twice (first on line 1)",
         "just words                             | s.properties:1: expected \"key = value\"",
         "numSpace = 20\\n\\n\\ncW = 0           | s.properties:4: \"cW\" (K) is 0",
+        "timeInterv = 0.05f                     | s.properties:1: \"timeInterv\" (s): \"0.05f\" is not a number",
+        "timeInterv = 5d                        | s.properties:1: \"timeInterv\" (s): \"5d\" is not a number",
+        "timeInterv = 0x1p-4                    | s.properties:1: \"timeInterv\" (s): \"0x1p-4\" is not a number",
+        "numSpace = ١٥٠                         | s.properties:1: \"numSpace\": \"١٥٠\" is not a number",
+        "numSpace = １５０                        | s.properties:1: \"numSpace\": \"１５０\" is not a number",
+        "numSpace = 2147483648                  | s.properties:1: \"numSpace\": 2147483648 is out of range",
+        "maxIter = 9223372036854775808          | s.properties:1: \"maxIter\": 9223372036854775808 is out of range",
     })
     void badFilesNameFileLineAndKey(String text, String message) throws Exception {
         Path file = dir.resolve("s.properties");

@@ -24,9 +24,9 @@ class SettingsTableTest {
     static final List<String> INTAKE_ORDER = List.of("tempInitial", "tempFreeze", "tempBottom", "tempTop",
             "foamHeight", "gravity", "density", "thermCond", "surfTens", "numSpace", "timeInterv", "plotFreq",
             "printFreq", "maxIter", "bubbleA", "bubbleB", "bubbleC", "bubbleD", "bubbleE", "phiA", "phiB", "phiC",
-            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp", "scheme", "bottom", "relTol", "wetLimit");
+            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp", "maxTime", "scheme", "bottom", "relTol", "wetLimit");
     /** When the library reads each field that not every settings object has; the others it always reads. */
-    static final Map<String, String> READ_WHEN = Map.of("scheme", "optional", "bottom", "optional",
+    static final Map<String, String> READ_WHEN = Map.of("maxTime", "optional", "scheme", "optional", "bottom", "optional",
             "relTol", "implicit", "wetLimit", "implicit");
 
     /**
@@ -105,7 +105,7 @@ class SettingsTableTest {
     @Test
     void eachRuleFitsItsType() {
         Map<Rule, Set<Type>> fits = Map.of(Rule.ANY, Set.of(Type.D), Rule.POSITIVE, Set.of(Type.D),
-                Rule.NONZERO, Set.of(Type.D), Rule.COUNT, Set.of(Type.I), Rule.LIMIT, Set.of(Type.J),
+                Rule.NONZERO, Set.of(Type.D), Rule.NONNEGATIVE, Set.of(Type.D), Rule.COUNT, Set.of(Type.I), Rule.LIMIT, Set.of(Type.J),
                 Rule.NAME, Set.of(Type.STRING), Rule.CHOICE, Set.of(Type.STRING), Rule.FRACTION, Set.of(Type.D));
         for (Setting s : SettingsTable.SETTINGS) {
             assertTrue(fits.get(s.rule()).contains(s.type()), s.key() + ": " + s.rule() + " on " + s.type());

@@ -66,6 +66,11 @@ class ValidationTest {
         "latent      | Infinity  | \"latent\" (J/kg) is Infinity",
         "phiD        | -1e-9     | Plateau-border area from \"phiA\"..\"phiE\" (m^2) is -1e-9 at node 0",
         "bubbleD     | 0         | Plateau-border count from \"bubbleA\"..\"bubbleE\" (1/m^2) is 0 at node 0",
+        "phiD        | 0         | (m^2) is 0 at node 1 (0.0006667 m from the top), where there are Plateau borders",
+        "maxTime     | -1        | \"maxTime\" (s) is -1; it must be a finite number >= 0",
+        "foamHeight  | 4.9e-324  | the scaled grid spacing from \"foamHeight\"",
+        "etaMax      | 1e308     | the rise of the viscosity \"etaMax\"/\"etaMin\" - 1 is Infinity",
+        "etaC        | 1e-310    | the scaled viscosity width from \"etaC\"",
     })
     void eachRuleNamesTheSettingAsTheLibraryDoes(String key, String value, String message) {
         FoamSettings s = new FoamSettings();
@@ -123,6 +128,44 @@ class ValidationTest {
                 + "explicit or implicit"), e.getMessage());
         s.scheme = null; // set in code, past the parser
         assertTrue(Validation.problems(s).get(0).message().startsWith("\"scheme\" is \"null\"; it must be explicit or implicit"));
+    }
+
+    /** What only the application checks: the run would start, but not end or not mean what was meant. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "tempFreeze=-5                  | tempFreeze | temperatures are in kelvin (-5 °C is 268.15 K)",
+        "tempTop=0                      | tempTop    | \"tempTop\" (K) is 0; it must be > 0",
+        "tempTop=300;tempBottom=280     | tempTop    | the column cannot freeze",
+        "numSpace=2147483647            | numSpace   | Java arrays hold at most",
+        "numSpace=2000000000            | numSpace   | the profiles of 2000000001 nodes need 119.2 GiB in the library",
+    })
+    void runsThatCouldNotEndOrMeanOtherwiseAreRefused(String sets, String key, String message) {
+        FoamSettings s = new FoamSettings();
+        for (String kv : sets.split(";")) {
+            s.set(kv.substring(0, kv.indexOf('=')), kv.substring(kv.indexOf('=') + 1), null);
+        }
+        List<Problem> p = Validation.problems(s);
+        assertEquals(1, p.size(), p.toString());
+        assertEquals(key, p.get(0).key());
+        assertTrue(p.get(0).message().contains(message), p.get(0).message());
+    }
+
+    @ParameterizedTest
+    @CsvSource({"maxIter, 1000", "maxTime, 3600"})
+    void aLimitLetsAColumnThatCannotFreezeRun(String limit, String value) {
+        FoamSettings s = new FoamSettings();
+        s.set("tempTop", "300", null);
+        s.set("tempBottom", "300", null);
+        s.set(limit, value, null);
+        assertEquals(List.of(), Validation.problems(s));
+    }
+
+    @Test
+    void aFreezingPointBelowAHundredKelvinIsWarnedOf() {
+        FoamSettings s = new FoamSettings();
+        assertEquals(List.of(), Validation.warnings(s));
+        s.tempFreeze = 40;
+        assertTrue(Validation.warnings(s).get(0).message().contains("temperatures are in kelvin"));
     }
 
     @Test

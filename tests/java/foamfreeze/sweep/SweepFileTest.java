@@ -115,7 +115,7 @@ class SweepFileTest {
         "sweep.foamHeight = 0 : 1 : 1e-10              | it has more than 2147483647 values",
         "sweep.numSpace = 60, 8O                       | s.properties:1: \"numSpace\": \"8O\" is not a number; it must be a whole number >= 1, or auto",
         "sweep.numSpace = 60 : 100 : 2.5               | \"numSpace\" takes whole numbers",
-        "sweep.numSpace = 2147483000 : 2147484000 : 500 | s.properties:1: \"numSpace\": \"2147484000\" is not a number",
+        "sweep.numSpace = 2147483000 : 2147484000 : 500 | s.properties:1: \"numSpace\": 2147484000 is out of range",
         "sweep.tempTop = 250, 260\\n\\nsweep.foamHeight = 0.1 : 0.3 : 0.1\\nsweep.mode = zip | s.properties:3: \"sweep.foamHeight\" has 3 values and \"sweep.tempTop\" (",
         "sweep.tempTop = 250\\nsweep.mode = random         | s.properties:2: \"sweep.mode\" is \"random\"; it must be grid or zip",
         "sweep.tempTop = 250\\nsweep.tempTop = 260         | s.properties:2: \"sweep.tempTop\" is set twice (first on line 1)",
