@@ -134,6 +134,15 @@ extern "C" double profiles_bytes_needed(long long numSpace)
 extern "C" int settings_check_memory(long long numSpace, char* message, size_t size)
 {
     const double needed = profiles_bytes_needed(numSpace);
+    if (numSpace >= INT32_MAX) {
+        // The loops over the nodes count them in an int.
+        snprintf(
+            message, size,
+            "\"numSpace\" is %lld: the profiles of %lld nodes need %.1f GiB, and the run counts "
+            "at most %ld nodes; use fewer intervals",
+            numSpace, numSpace + 1, needed / (1024.0 * 1024.0 * 1024.0), (long)INT32_MAX);
+        return 0;
+    }
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long page = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || page <= 0) return 1; // no figure: the allocation decides
