@@ -4,7 +4,9 @@ import java.util.List;
 
 /**
  * The scales and dimensionless grid the library derives from the settings, with the same
- * formulas and the same operation order, so the checks here see the values a run will see.
+ * formulas and the same operation order, so the checks here see the values a run will see. The
+ * form checks every keystroke with it, so it does not call the library; ScalesTest holds it to the
+ * library's intake bit for bit.
  *
  * <p>C = sqrt(3) - 1.570795 in single precision, timeScale = 150 etaMin / sqrt(C surfTens density),
  * lengthScale = sqrt(C surfTens / density), tScale = the largest of the four temperatures.
