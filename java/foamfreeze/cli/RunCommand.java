@@ -7,8 +7,6 @@ import foamfreeze.settings.Validation;
 import java.io.PrintStream;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.concurrent.CountDownLatch;
-import java.util.concurrent.TimeUnit;
 
 /**
  * {@code foamfreeze run [--settings FILE] [--set key=value]... [--report FILE] [--plot FILE.png]}:
@@ -17,13 +15,8 @@ import java.util.concurrent.TimeUnit;
  * Ctrl-C the run ends cleanly and the JVM exits with the signal's status (130, 143 for SIGTERM).
  * One object runs one command line.
  */
-public final class RunCommand implements Command {
-    private final PrintStream out;
-    private final PrintStream err;
-    private final boolean terminal;
-    private final CountDownLatch done = new CountDownLatch(1);
+public final class RunCommand extends StoppableCommand {
     private volatile RunExecution execution;
-    private volatile boolean stopRequested;
 
     /** The runner of this process, on its standard streams. */
     public RunCommand() {
@@ -31,9 +24,7 @@ public final class RunCommand implements Command {
     }
 
     public RunCommand(PrintStream out, PrintStream err, boolean terminal) {
-        this.out = out;
-        this.err = err;
-        this.terminal = terminal;
+        super(out, err, terminal);
     }
 
     @Override
@@ -46,50 +37,14 @@ public final class RunCommand implements Command {
         return "run [--settings FILE] [--set key=value]... [--report FILE] [--plot FILE.png]";
     }
 
-    /** The run as the program: Ctrl-C stops it cleanly and waits for its summary. */
-    @Override
-    public int main(String[] args) {
-        Thread hook = new Thread(() -> {
-            requestStop();
-            awaitDone(120_000);
-        }, "foamfreeze-stop");
-        Runtime.getRuntime().addShutdownHook(hook);
-        int status = execute(args);
-        try {
-            Runtime.getRuntime().removeShutdownHook(hook);
-        } catch (IllegalStateException shuttingDown) {
-            // Ctrl-C came: the hook is waiting for this run, which is over now.
-        }
-        return status;
-    }
-
-    /** Asks the run to end after its current iteration, as Ctrl-C does. */
-    public void requestStop() {
-        stopRequested = true;
-        RunExecution e = execution;
-        if (e != null) {
-            e.stop();
-        }
-    }
-
-    /** Waits until {@link #execute} has finished; true when it has. */
-    public boolean awaitDone(long millis) {
-        try {
-            return done.await(millis, TimeUnit.MILLISECONDS);
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            return false;
-        }
-    }
-
     /** The progress display of the running run, or null before it starts. */
     public ProgressLine progress() {
         RunExecution e = execution;
         return e == null ? null : e.progress();
     }
 
-    /** Runs the command; returns the exit status. */
-    public int execute(String[] args) {
+    @Override
+    protected int run(String[] args) {
         try {
             RunArguments arguments = RunArguments.parse(args);
             if (arguments.help) {
@@ -107,14 +62,12 @@ public final class RunCommand implements Command {
             }
             RunExecution run = new RunExecution(request, err, terminal);
             execution = run;
-            if (stopRequested) {
-                run.stop();
-            }
+            stopWith(run::stop);
             RunExecution.Outcome outcome = run.execute();
             if (outcome.refused()) {
                 return outcome.status();
             }
-            RunSummary.print(out, request, outcome, stopRequested);
+            RunSummary.print(out, request, outcome, stopRequested());
             if (out.checkError()) {
                 err.println("foamfreeze: cannot write the summary to the standard output");
                 return outcome.status() == ExitStatus.OK ? ExitStatus.FAILED : outcome.status();
@@ -123,8 +76,6 @@ public final class RunCommand implements Command {
         } catch (SettingsException e) {
             err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.INVALID;
-        } finally {
-            done.countDown();
         }
     }
 }

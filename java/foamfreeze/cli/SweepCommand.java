@@ -20,8 +20,6 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
-import java.util.concurrent.CountDownLatch;
-import java.util.concurrent.TimeUnit;
 
 /**
  * {@code foamfreeze sweep FILE}: every point of a sweep file, on a pool of threads, each in its
@@ -31,22 +29,13 @@ import java.util.concurrent.TimeUnit;
  * done, 1 when some point is not, 2 for an invalid sweep file or arguments; Ctrl-C stops the runs
  * cleanly and keeps what finished.
  */
-public final class SweepCommand implements Command {
-    private final PrintStream out;
-    private final PrintStream err;
-    private final boolean terminal;
-    private final CountDownLatch done = new CountDownLatch(1);
-    private volatile Runnable stopper = () -> { };
-    private volatile boolean stopRequested;
-
+public final class SweepCommand extends StoppableCommand {
     public SweepCommand() {
         this(System.out, System.err, System.console() != null);
     }
 
     public SweepCommand(PrintStream out, PrintStream err, boolean terminal) {
-        this.out = out;
-        this.err = err;
-        this.terminal = terminal;
+        super(out, err, terminal);
     }
 
     @Override
@@ -59,40 +48,8 @@ public final class SweepCommand implements Command {
         return "sweep FILE [--jobs N] [--out DIR] [--yes] [--point I | --collect | --slurm [--slurm-opts \"...\"] [--dry-run]]";
     }
 
-    /** The sweep as the program: Ctrl-C stops the runs and waits until the summary is written. */
     @Override
-    public int main(String[] args) {
-        Thread hook = new Thread(() -> {
-            requestStop();
-            awaitDone(120_000);
-        }, "foamfreeze-stop");
-        Runtime.getRuntime().addShutdownHook(hook);
-        int status = execute(args);
-        try {
-            Runtime.getRuntime().removeShutdownHook(hook);
-        } catch (IllegalStateException shuttingDown) {
-            // Ctrl-C came: the hook is waiting for this sweep, which is over now.
-        }
-        return status;
-    }
-
-    /** Stops the running points after their current iteration; no further point starts. */
-    public void requestStop() {
-        stopRequested = true;
-        stopper.run();
-    }
-
-    public boolean awaitDone(long millis) {
-        try {
-            return done.await(millis, TimeUnit.MILLISECONDS);
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            return false;
-        }
-    }
-
-    /** Runs the command; returns the exit status. */
-    public int execute(String[] args) {
+    protected int run(String[] args) {
         try {
             SweepArguments a = SweepArguments.parse(args);
             if (a.help) {
@@ -115,8 +72,6 @@ public final class SweepCommand implements Command {
         } catch (IOException e) {
             err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.FAILED;
-        } finally {
-            done.countDown();
         }
     }
 
@@ -127,10 +82,7 @@ public final class SweepCommand implements Command {
             PlotWarmUp.start(); // many threads plotting at once, each in the interpreter, cost more than the runs
         }
         SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size(), jobs));
-        stopper = pool::stop;
-        if (stopRequested) {
-            pool.stop();
-        }
+        stopWith(pool::stop);
         List<PointResult> results = pool.run();
         SweepSummary.write(a.out, sweep, results);
         double wall = (System.nanoTime() - start) / 1e9;
@@ -147,10 +99,7 @@ public final class SweepCommand implements Command {
         }
         createFolder(a.out);
         PointRun run = new PointRun(PreparedPoint.of(sweep.point(a.point)), sweep.file(), a.out, sweep.size());
-        stopper = run::stop;
-        if (stopRequested) {
-            run.stop();
-        }
+        stopWith(run::stop);
         PointResult r = run.previous();
         boolean earlier = r != null;
         if (!earlier) {
