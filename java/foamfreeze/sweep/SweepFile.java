@@ -1,20 +1,17 @@
 package foamfreeze.sweep;
 
 import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.KeyValueFile;
 import foamfreeze.settings.Setting;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsTable;
 import foamfreeze.settings.Type;
 import java.io.IOException;
 import java.math.BigDecimal;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayList;
-import java.util.LinkedHashMap;
 import java.util.List;
-import java.util.Map;
 import java.util.stream.IntStream;
 
 /**
@@ -35,58 +32,47 @@ public final class SweepFile {
 
     /** Reads and checks a sweep file. */
     public static Sweep read(Path file) {
-        List<String> lines;
+        Reading r = new Reading();
         try {
-            lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+            KeyValueFile.read(file, r::line);
         } catch (NoSuchFileException e) {
             throw new SettingsException(file.toString(), null, "no such sweep file");
         } catch (IOException e) {
             throw new SettingsException(file.toString(), null, "cannot read the sweep file: " + e.getMessage());
         }
-        List<SettingLine> base = new ArrayList<>();
-        List<Axis> axes = new ArrayList<>();
-        Map<String, Integer> seen = new LinkedHashMap<>();
-        SweepMode mode = SweepMode.GRID;
-        String modeWhere = "the default";
-        FoamSettings probe = new FoamSettings();
-        for (int k = 0; k < lines.size(); k++) {
-            String where = file + ":" + (k + 1);
-            String line = lines.get(k).trim();
-            if (line.isEmpty() || line.startsWith("#") || line.startsWith("!")) {
-                continue;
-            }
-            int sep = separator(line);
-            if (sep < 0) {
-                throw new SettingsException(where, null, "expected \"key = value\", found \"" + line + "\"");
-            }
-            String key = line.substring(0, sep).trim();
-            String value = line.substring(sep + 1).trim();
-            if (seen.containsKey(key)) {
-                throw new SettingsException(where, key, "\"" + key + "\" is set twice (first on line " + seen.get(key) + ")");
-            }
-            seen.put(key, k + 1);
-            if (!key.startsWith(PREFIX)) {
-                probe.set(key, value, where);
-                base.add(new SettingLine(key, value, where));
-                continue;
-            }
-            String name = key.substring(PREFIX.length());
-            value = withoutComment(value);
-            if (name.equals("mode")) {
-                mode = SweepMode.of(value);
-                if (mode == null) {
-                    throw new SettingsException(where, key, "\"sweep.mode\" is \"" + value + "\"; it must be grid or zip");
-                }
-                modeWhere = where;
-                continue;
-            }
-            axes.add(axis(name, value, where, probe));
-        }
-        if (axes.isEmpty()) {
+        if (r.axes.isEmpty()) {
             throw new SettingsException(file.toString(), null, "no sweep lines: add one or more lines "
                     + "\"sweep.KEY = v1, v2, ...\" or \"sweep.KEY = start : stop : step\"");
         }
-        return new Sweep(file, base, axes, mode, modeWhere);
+        return new Sweep(file, r.base, r.axes, r.mode, r.modeWhere);
+    }
+
+    /** What the lines of a sweep file have said so far. */
+    private static final class Reading {
+        final List<SettingLine> base = new ArrayList<>();
+        final List<Axis> axes = new ArrayList<>();
+        SweepMode mode = SweepMode.GRID;
+        String modeWhere = "the default";
+        final FoamSettings probe = new FoamSettings();
+
+        void line(String key, String value, String where) {
+            if (!key.startsWith(PREFIX)) {
+                probe.set(key, value, where);
+                base.add(new SettingLine(key, value, where));
+                return;
+            }
+            String name = key.substring(PREFIX.length());
+            String values = withoutComment(value);
+            if (name.equals("mode")) {
+                mode = SweepMode.of(values);
+                if (mode == null) {
+                    throw new SettingsException(where, key, "\"sweep.mode\" is \"" + values + "\"; it must be grid or zip");
+                }
+                modeWhere = where;
+                return;
+            }
+            axes.add(axis(name, values, where, probe));
+        }
     }
 
     /** A sweep line's values, each one checked as the setting reads it. */
@@ -162,14 +148,5 @@ public final class SweepFile {
             }
         }
         return value;
-    }
-
-    private static int separator(String line) {
-        int eq = line.indexOf('=');
-        int colon = line.indexOf(':');
-        if (eq < 0) {
-            return colon;
-        }
-        return colon < 0 ? eq : Math.min(eq, colon);
     }
 }

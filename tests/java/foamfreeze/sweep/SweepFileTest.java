@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import foamfreeze.settings.SettingsException;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -129,6 +130,18 @@ class SweepFileTest {
         SettingsException e = assertThrows(SettingsException.class, () -> read(text));
         String got = e.getMessage().replace(dir + "/", "");
         assertTrue(got.contains(message), got);
+    }
+
+    /** Read as settings files are: a byte-order mark skipped, text that is not UTF-8 named by line. */
+    @Test
+    void readAsASettingsFile() throws Exception {
+        Path file = dir.resolve("s.properties");
+        Files.write(file, "\ufeffsweep.tempTop = 250, 260\n".getBytes(StandardCharsets.UTF_8));
+        assertEquals(List.of("250", "260"), values(SweepFile.read(file), "tempTop"));
+        Files.write(file, "sweep.tempTop = 250\nfileName = r\u00e9sum\u00e9.txt\n".getBytes(StandardCharsets.ISO_8859_1));
+        SettingsException e = assertThrows(SettingsException.class, () -> SweepFile.read(file));
+        assertTrue(e.getMessage().endsWith("s.properties:2: the line is not UTF-8 text (byte 0xe9 at byte 13 of the line); "
+                + "save the file as UTF-8"), e.getMessage());
     }
 
     @Test
