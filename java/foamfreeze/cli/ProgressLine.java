@@ -11,19 +11,16 @@ import java.util.function.Supplier;
  * thread, so its snapshot is consistent.
  */
 public final class ProgressLine {
-    private final PrintStream err;
-    private final boolean terminal;
+    private final StatusLine status;
     private final long periodNanos;
     private final long startNanos = System.nanoTime();
     private volatile Supplier<Snapshot> source = () -> null;
     private long lastNanos;
-    private int lastLength;
     private volatile Snapshot latest;
     private volatile int lines;
 
     public ProgressLine(PrintStream err, boolean terminal) {
-        this.err = err;
-        this.terminal = terminal;
+        this.status = new StatusLine(err, terminal);
         this.periodNanos = terminal ? 200_000_000L : 5_000_000_000L;
         this.lastNanos = startNanos;
     }
@@ -58,35 +55,19 @@ public final class ProgressLine {
     }
 
     /** A message on a line of its own between progress lines, e.g. a warning during the run. */
-    public synchronized void note(String text) {
-        if (terminal && lastLength > 0) {
-            err.print("\r" + " ".repeat(lastLength) + "\r");
-            lastLength = 0;
-        }
-        err.println(text);
-        err.flush();
+    public void note(String text) {
+        status.note(text);
     }
 
     /** Ends the updating line, so the summary starts on a line of its own. */
     public void finish() {
-        if (terminal && lastLength > 0) {
-            err.print("\n");
-            err.flush();
-            lastLength = 0;
-        }
+        status.finish();
     }
 
     private synchronized void show(Snapshot s, long now) {
         double seconds = (now - startNanos) / 1e9;
         String text = String.format(Locale.ROOT, "%s, %.0f iterations/s", s.describe(), s.iteration / Math.max(seconds, 1e-9));
-        if (terminal) {
-            int pad = Math.max(0, lastLength - text.length());
-            err.print("\r" + text + " ".repeat(pad));
-            lastLength = text.length();
-        } else {
-            err.println(text);
-        }
-        err.flush();
+        status.show(text);
         lines++;
     }
 }

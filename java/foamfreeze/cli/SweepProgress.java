@@ -13,7 +13,7 @@ import java.util.function.Supplier;
  * end other than done get a line of their own.
  */
 final class SweepProgress {
-    private final PrintStream err;
+    private final StatusLine status;
     private final boolean terminal;
     private final int total;
     private final int jobs;
@@ -24,10 +24,9 @@ final class SweepProgress {
     private int running;
     private int failed;
     private double ranSeconds;
-    private int lastLength;
 
     SweepProgress(PrintStream err, boolean terminal, int total, int jobs) {
-        this.err = err;
+        this.status = new StatusLine(err, terminal);
         this.terminal = terminal;
         this.total = total;
         this.jobs = Math.max(1, jobs);
@@ -73,19 +72,14 @@ final class SweepProgress {
     }
 
     /** A line of its own, between the progress lines. */
-    synchronized void note(String text) {
-        clearLine();
-        err.println("foamfreeze: " + text);
+    void note(String text) {
+        status.note("foamfreeze: " + text);
     }
 
     synchronized void finish() {
         ticker.interrupt();
         show();
-        if (terminal && lastLength > 0) {
-            err.print("\n");
-            lastLength = 0;
-        }
-        err.flush();
+        status.finish();
     }
 
     synchronized String line() {
@@ -130,22 +124,7 @@ final class SweepProgress {
     }
 
     private synchronized void show() {
-        String text = line();
-        if (terminal) {
-            int pad = Math.max(0, lastLength - text.length());
-            err.print("\r" + text + " ".repeat(pad));
-            lastLength = text.length();
-        } else {
-            err.println(text);
-        }
-        err.flush();
-    }
-
-    private void clearLine() {
-        if (terminal && lastLength > 0) {
-            err.print("\r" + " ".repeat(lastLength) + "\r");
-            lastLength = 0;
-        }
+        status.show(line());
     }
 
     private static String duration(double s) {
