@@ -103,6 +103,14 @@ int step_is_sound(const parameter* record, int iter);
 void describe_unsound_step(const parameter* record, int iter, const char* scheme, char* message,
                            size_t size);
 
+// Opens the file at path for writing, for an observer's start: ENGINE_DONE, or ENGINE_NO_OUTPUT
+// with "cannot open the <what> "<path>": <the system's reason>" in message.
+engine_status engine_open_output(const char* path, const char* what, FILE** file, char* message,
+                                 size_t size);
+// Closes an open output file and sets *file to null: 0 when every write and the close succeeded,
+// otherwise errno of the failure (for a failed write, errno as the caller left it), EIO for none.
+int engine_close_output(FILE** file);
+
 // The report as an observer: the header at the start, then the snapshots. The file is opened at
 // start (a run refused before leaves no trace) and closed by engine_report_close.
 typedef struct engine_report {

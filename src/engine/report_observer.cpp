@@ -1,7 +1,6 @@
 // The report file as an observer of a run: opened once the run is sure to start, the header
 // before the first iteration, a snapshot at every snapshot point.
 #include <errno.h>
-#include <string.h>
 
 #include "../report/report.h"
 #include "engine.h"
@@ -11,12 +10,7 @@ namespace {
 engine_status report_start(void* context, const parameter*, char* message, size_t size)
 {
     engine_report* report = (engine_report*)context;
-    report->file = fopen(report->path, "w");
-    if (report->file != NULL) return ENGINE_DONE;
-    char reason[256];
-    const char* text = strerror_r(errno, reason, sizeof reason);
-    snprintf(message, size, "cannot open the report \"%s\": %s", report->path, text);
-    return ENGINE_NO_OUTPUT;
+    return engine_open_output(report->path, "report", &report->file, message, size);
 }
 
 // Keeps the reason of the first failed write, before later calls overwrite errno.
@@ -58,9 +52,7 @@ extern "C" engine_observer engine_report_observer(engine_report* report)
 extern "C" int engine_report_close(engine_report* report)
 {
     if (report->file == NULL) return 1;
-    note_error(report);
-    errno = 0;
-    if (fclose(report->file) != 0 && report->error == 0) report->error = errno != 0 ? errno : EIO;
-    report->file = NULL;
+    const int reason = engine_close_output(&report->file);
+    if (report->error == 0) report->error = reason;
     return report->error == 0;
 }

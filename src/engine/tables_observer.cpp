@@ -2,11 +2,9 @@
 // and a table of the fronts, for programs that read numbers (pandas, numpy, gnuplot). Values are
 // the current level, with 17 significant digits so they read back to the same doubles; one
 // header row, then "#" comments, all before the first row of numbers.
-#include <errno.h>
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
-#include <string.h>
 
 #include "../model/model.h"
 #include "engine.h"
@@ -38,12 +36,7 @@ engine_status open_table(const char* path, const char* what, FILE** file, char* 
                          size_t size)
 {
     if (path == NULL) return ENGINE_DONE;
-    *file = fopen(path, "w");
-    if (*file != NULL) return ENGINE_DONE;
-    char reason[256];
-    const char* text = strerror_r(errno, reason, sizeof reason);
-    snprintf(message, size, "cannot open the %s \"%s\": %s", what, path, text);
-    return ENGINE_NO_OUTPUT;
+    return engine_open_output(path, what, file, message, size);
 }
 
 engine_status tables_start(void* context, const parameter*, char* message, size_t size)
@@ -183,9 +176,7 @@ void tables_end(void* context, const parameter* p, int iter)
 int close_table(FILE** file, const char* path, int keep)
 {
     if (*file == NULL) return 1;
-    int written = !ferror(*file);
-    written &= fclose(*file) == 0;
-    *file = NULL;
+    const int written = engine_close_output(file) == 0;
     if (!keep) remove(path);
     return written;
 }
