@@ -59,25 +59,6 @@ public class FuzzTest {
     private static final long[] ODD_ITERS = {-1, -7, Integer.MIN_VALUE, Integer.MIN_VALUE - 1L,
         Integer.MAX_VALUE + 1L, Long.MIN_VALUE, Long.MAX_VALUE, 1L << 40};
 
-    /** Has the flags and the file name but none of the physical settings. */
-    public static class ControlsOnly {
-        public String fileName;
-        public volatile boolean threadStop = true;
-        public volatile boolean threadPause = true;
-    }
-
-    /** Every real setting of the intake, but "numSpace" is a double. */
-    public static class MistypedSettings extends ControlsOnly {
-        public double tempInitial = 293.15, tempFreeze = 273.15, tempBottom = 253.15,
-                tempTop = 253.15, foamHeight = 0.1, gravity = 9.81, density = 1000,
-                thermCond = 0.5, surfTens = 0.03, timeInterv = 0.01, bubbleA, bubbleB, bubbleC,
-                bubbleD = 1e6, bubbleE, phiA, phiB, phiC, phiD = 3e-9, phiE, etaMax = 1,
-                etaMin = 0.001, etaC = 1, latent = 334000, cW = 1, cp = 4000;
-        public double numSpace = 10;
-        public int plotFreq = 1, printFreq = 1;
-        public long maxIter = 1;
-    }
-
     /** What went into one call and what must come out of it. */
     private static final class Case {
         final int index;
@@ -233,12 +214,12 @@ public class FuzzTest {
         c.secondPanel = new TestPanel();
         int kind = rnd.nextInt(60);
         if (kind == 0) {
-            c.settings = new ControlsOnly();
-            ((ControlsOnly) c.settings).fileName = s.fileName;
+            c.settings = new GoldenCases.ControlsOnly();
+            ((GoldenCases.ControlsOnly) c.settings).fileName = s.fileName;
             c.culprit(NoSuchFieldError.class, "tempInitial");
             c.description.append(", settings of class ControlsOnly");
         } else if (kind == 1) {
-            MistypedSettings m = new MistypedSettings();
+            GoldenCases.MistypedSettings m = new GoldenCases.MistypedSettings();
             m.fileName = s.fileName;
             c.settings = m;
             c.culprit(NoSuchFieldError.class, "numSpace");

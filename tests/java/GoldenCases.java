@@ -26,6 +26,9 @@ public final class GoldenCases {
     record Case(String name, Consumer<TestSettings> change, Call call) {
     }
 
+    // The two odd settings classes below are the fuzzer's too. Their names stand in the stored
+    // outcomes (the JVM's NoSuchFieldError names the class), so they stay where they are.
+
     /** Settings with only the control fields: the intake finds nothing to read. */
     public static class ControlsOnly {
         public String fileName;
