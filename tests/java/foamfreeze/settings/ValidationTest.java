@@ -75,18 +75,7 @@ class ValidationTest {
     void eachRuleNamesTheSettingAsTheLibraryDoes(String key, String value, String message) {
         FoamSettings s = new FoamSettings();
         s.set(key, value, null);
-        List<Problem> p = Validation.problems(s);
-        assertEquals(1, p.size(), p.toString());
-        assertEquals(key, p.get(0).key());
-        assertTrue(p.get(0).message().contains(message), p.get(0).message());
-
-        Path report = dir.resolve("refused.txt");
-        s.fileName = report.toString();
-        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
-                () -> new Simulation(s, new Simulation.NoDisplay(), new Simulation.NoDisplay()).run());
-        assertTrue(e.getMessage().contains(key.startsWith("phi") ? "phiA" : key.startsWith("bubble") ? "bubbleA" : key),
-                e.getMessage());
-        assertFalse(Files.exists(report));
+        assertRefusedByBoth(s, key, message, key.startsWith("phi") ? "phiA" : key.startsWith("bubble") ? "bubbleA" : key);
     }
 
     /** The implicit scheme's own rules, and the library refusing the same value for the same setting. */
@@ -101,6 +90,14 @@ class ValidationTest {
         FoamSettings s = new FoamSettings();
         s.set("scheme", "implicit", null);
         s.set(key, value, null);
+        assertRefusedByBoth(s, key, message, "\"" + key + "\"");
+    }
+
+    /**
+     * The one problem is {@code key}'s and says {@code message}; the library refuses the run with
+     * a message containing {@code named} and leaves no report.
+     */
+    private void assertRefusedByBoth(FoamSettings s, String key, String message, String named) {
         List<Problem> p = Validation.problems(s);
         assertEquals(1, p.size(), p.toString());
         assertEquals(key, p.get(0).key());
@@ -110,7 +107,7 @@ class ValidationTest {
         s.fileName = report.toString();
         IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
                 () -> new Simulation(s, new Simulation.NoDisplay(), new Simulation.NoDisplay()).run());
-        assertTrue(e.getMessage().contains("\"" + key + "\""), e.getMessage());
+        assertTrue(e.getMessage().contains(named), e.getMessage());
         assertFalse(Files.exists(report));
     }
 
