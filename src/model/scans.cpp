@@ -1,8 +1,8 @@
 // Extremes of an array and their positions. Only a strict comparison replaces the
 // running value, so the first of equal extremes counts and a NaN never replaces it.
 //
-// array_max and array_min keep two (four with AVX) running values side by side and combine them at the end.
-// That gives the same double: equal values have equal bits except 0.0 and -0.0, which
+// array_max and array_min keep four running values side by side (one vector register) and
+// combine them at the end. That gives the same double: equal values have equal bits except 0.0 and -0.0, which
 // array_max never takes up (only values above 0.0 replace its start) and which array_min
 // settles by scanning once more in order when its result is a zero.
 #include "model.h"
@@ -21,7 +21,7 @@ double ordered_min(const double* values, int last)
 
 } // namespace
 
-extern "C" double array_max(const double* values, int last)
+extern "C" MODEL_CLONES double array_max(const double* values, int last)
 {
     // Starts from 0.0, not from element 0: the front detection relies on that.
     lanes run = lanes{} + 0.0;
@@ -39,7 +39,7 @@ extern "C" double array_max(const double* values, int last)
     return m;
 }
 
-extern "C" double array_min(const double* values, int last)
+extern "C" MODEL_CLONES double array_min(const double* values, int last)
 {
     const double first = values[0];
     lanes run = lanes{} + first;
