@@ -2,8 +2,9 @@
 // formulas cannot avoid (the floor), of report snapshots and of whole runs of the engine.
 // After the Google Benchmark output it prints one summary table of the medians per grid: ns per
 // node-iteration of the step and each kernel, iteration / floor, whole runs through the JVM
-// (--jvm_run=NUMSPACE:MAXITER:NS, the Java driver's median) against the native loop, and the
-// NumPy peer (--numpy=NUMSPACE:NS, ns per node-iteration) with the ratios.
+// (--jvm_run=NUMSPACE:MAXITER:NS[:NATIVE_NS], the Java driver's median) against the native loop
+// (BM_native_run, or NATIVE_NS when the caller timed it), and the NumPy peer
+// (--numpy=NUMSPACE:NS, ns per node-iteration) with the ratios.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -208,12 +209,21 @@ double find(const std::map<std::string, double>& m, const std::string& key)
     return it == m.end() ? NAN : it->second;
 }
 
-// A whole run timed through the JVM by the Java driver.
+// A whole run timed through the JVM by the Java driver, and natively when the caller timed that
+// too (next to the JVM, so that both see the same load); NaN: BM_native_run's median.
 struct jvm_run {
     int nodes;
     long maxIter;
     double ns;
+    double nativeNs;
 };
+
+double native_ns(const summary_reporter& rep, const jvm_run& r)
+{
+    if (!isnan(r.nativeNs)) return r.nativeNs;
+    return find(rep.median_ns,
+                "BM_native_run/" + std::to_string(r.nodes) + "/" + std::to_string(r.maxIter));
+}
 
 std::string cell(double value, const char* format)
 {
@@ -251,9 +261,7 @@ void print_summary(const summary_reporter& rep, const std::vector<jvm_run>& runs
             if (r.nodes != n) continue;
             const double per = nodes * (double)(r.maxIter + 1); // maxIter n runs n + 1 iterations
             jvm = r.ns / per;
-            const double native = find(rep.median_ns, "BM_native_run/" + std::to_string(r.nodes)
-                                                          + "/" + std::to_string(r.maxIter));
-            overhead = (r.ns / native - 1) * 100;
+            overhead = (r.ns / native_ns(rep, r) - 1) * 100;
         }
         const auto found = numpy.find((int)n);
         const double peer = found == numpy.end() ? NAN : found->second;
@@ -264,8 +272,7 @@ void print_summary(const summary_reporter& rep, const std::vector<jvm_run>& runs
     const double snap = find(rep.median_items, "BM_snapshot/1000");
     if (!isnan(snap)) printf("\nReport snapshots at numSpace 1000: %.0f per second\n", snap);
     for (const jvm_run& r : runs) {
-        const double native = find(rep.median_ns, "BM_native_run/" + std::to_string(r.nodes) + "/"
-                                                      + std::to_string(r.maxIter));
+        const double native = native_ns(rep, r);
         printf(
             "Whole run, numSpace %d, maxIter %ld: native loop %.2f ms, through the JVM %.2f ms\n",
             r.nodes, r.maxIter, native / 1e6, r.ns / 1e6);
@@ -293,16 +300,17 @@ int main(int argc, char** argv)
     std::map<int, double> numpy;
     int kept = 1;
     for (int k = 1; k < argc; k++) {
-        jvm_run r;
+        jvm_run r = {0, 0, NAN, NAN};
         int nodes;
         double ns;
-        if (sscanf(argv[k], "--jvm_run=%d:%ld:%lf", &r.nodes, &r.maxIter, &r.ns) == 3)
+        if (sscanf(argv[k], "--jvm_run=%d:%ld:%lf:%lf", &r.nodes, &r.maxIter, &r.ns, &r.nativeNs)
+            >= 3)
             runs.push_back(r);
         else if (sscanf(argv[k], "--numpy=%d:%lf", &nodes, &ns) == 2) numpy[nodes] = ns;
         else argv[kept++] = argv[k];
     }
     argc = kept;
-    if (runs.empty()) runs.push_back({100, 20000, NAN});
+    if (runs.empty()) runs.push_back({100, 20000, NAN, NAN});
     for (const jvm_run& r : runs)
         benchmark::RegisterBenchmark("BM_native_run", BM_native_run)
             ->Args({r.nodes, r.maxIter})

@@ -28,23 +28,34 @@ while read -r nodes ns; do
 done < <(sed -n 's/^NumPy ns per node-iteration at numSpace \([0-9]*\): \([0-9.]*\)$/\1 \2/p' \
   <<<"$peer")
 
-# Whole runs through the JVM: numSpace 100 for 20000 iterations, numSpace 100000 for 500 (a
-# few seconds). Three JVMs, one after another: the median of their medians, since one process
-# alone can land on a burst of load from elsewhere on a shared machine.
+# Whole runs through the JVM against the same runs of the native loop: numSpace 100 for 20000
+# iterations, numSpace 100000 for 500 (a few seconds). Three rounds of a JVM and a native process
+# in turn, so that both see the same load on a shared machine; the median of the rounds' medians.
+bench="$dir/bench/foamfreeze-bench"
 classpath="$dir/foamfreeze-bench.jar:$dir/foamfreeze.jar"
+middle() { sort -g | sed -n 2p; }
 jvm_flags=()
 for run in "100 20000 11" "100000 500 5"; do
   read -r nodes max_iter runs <<<"$run"
-  ns=$(for round in 1 2 3; do
-    java -Dfoamfreeze.library="$dir/libfoamfreeze.so" -cp "$classpath" BenchRun \
-      "$nodes" "$max_iter" "$runs" | sed -n 's/^jvm_run_ns //p'
-  done | sort -n | sed -n 2p)
-  jvm_flags+=("--jvm_run=$nodes:$max_iter:$ns")
+  jvm=()
+  native=()
+  for round in 1 2 3; do
+    jvm+=("$(java -Dfoamfreeze.library="$dir/libfoamfreeze.so" -cp "$classpath" BenchRun \
+      "$nodes" "$max_iter" "$runs" | sed -n 's/^jvm_run_ns //p')")
+    "$bench" --jvm_run="$nodes:$max_iter:0" --benchmark_filter=BM_native_run \
+      --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+      --benchmark_out="$dir/native-run.csv" --benchmark_out_format=csv >/dev/null
+    # the median's real time, in ms
+    native+=("$(sed -n 's/^"BM_native_run[^"]*_median",[^,]*,\([^,]*\),.*/\1/p' \
+      "$dir/native-run.csv")e6")
+  done
+  jvm_flags+=("--jvm_run=$nodes:$max_iter:$(printf '%s\n' "${jvm[@]}" | middle):$(
+    printf '%s\n' "${native[@]}" | middle)")
 done
 
-"$dir/bench/foamfreeze-bench" --benchmark_repetitions=11 --benchmark_report_aggregates_only=true \
-  --benchmark_min_time=0.05 --benchmark_enable_random_interleaving=true \
-  "${jvm_flags[@]}" "${numpy_flags[@]}"
+"$bench" --benchmark_filter=-BM_native_run --benchmark_repetitions=11 \
+  --benchmark_report_aggregates_only=true --benchmark_min_time=0.05 \
+  --benchmark_enable_random_interleaving=true "${jvm_flags[@]}" "${numpy_flags[@]}"
 
 # Whole runs of the explicit and the implicit scheme, one after the other on one core: the
 # default column at equal front accuracy, and the wet columns. About ten seconds. The figures
