@@ -1,7 +1,10 @@
 // Benchmarks of one time step of the column, of each kernel, of the C library calls the
-// formulas cannot avoid (the floor), of report snapshots and of a whole run of the engine.
-// After the Google Benchmark output it prints a summary of the medians: ns per node-iteration,
-// iteration / floor, and the JNI overhead when --jvm_run_ns gives the Java driver's median.
+// formulas cannot avoid (the floor), of report snapshots and of whole runs of the engine.
+// After the Google Benchmark output it prints one summary table of the medians per grid: ns per
+// node-iteration of the step and each kernel, iteration / floor, whole runs through the JVM
+// (--jvm_run=NUMSPACE:MAXITER:NS[:NATIVE_NS], the Java driver's median) against the native loop
+// (BM_native_run, or NATIVE_NS when the caller timed it), and the NumPy peer
+// (--numpy=NUMSPACE:NS, ns per node-iteration) with the ratios.
 #include <benchmark/benchmark.h>
 
 #include <math.h>
@@ -149,7 +152,7 @@ void BM_snapshot(benchmark::State& st)
 void BM_native_run(benchmark::State& st)
 {
     // The whole run through the engine, its report written to a scratch file.
-    const settings_values s = bench_settings((int)st.range(0), (long)st.range(1));
+    const settings_values s = bench_run_settings((int)st.range(0), (long)st.range(1));
     char path[] = "/tmp/foamfreeze-bench-XXXXXX";
     const int fd = mkstemp(path);
     if (fd < 0) {
@@ -206,7 +209,32 @@ double find(const std::map<std::string, double>& m, const std::string& key)
     return it == m.end() ? NAN : it->second;
 }
 
-void print_summary(const summary_reporter& rep, double jvmRunNs, int runNodes, long runMaxIter)
+// A whole run timed through the JVM by the Java driver, and natively when the caller timed that
+// too (next to the JVM, so that both see the same load); NaN: BM_native_run's median.
+struct jvm_run {
+    int nodes;
+    long maxIter;
+    double ns;
+    double nativeNs;
+};
+
+double native_ns(const summary_reporter& rep, const jvm_run& r)
+{
+    if (!isnan(r.nativeNs)) return r.nativeNs;
+    return find(rep.median_ns,
+                "BM_native_run/" + std::to_string(r.nodes) + "/" + std::to_string(r.maxIter));
+}
+
+std::string cell(double value, const char* format)
+{
+    if (isnan(value)) return " – |";
+    char text[64];
+    snprintf(text, sizeof text, format, value);
+    return std::string(" ") + text + " |";
+}
+
+void print_summary(const summary_reporter& rep, const std::vector<jvm_run>& runs,
+                   const std::map<int, double>& numpy)
 {
     static const char* const kernels[] = {"calc_eta",      "calc_cp",    "det_freezing_front",
                                           "calc_Q",        "diff_temp",  "diff_alpha",
@@ -214,32 +242,40 @@ void print_summary(const summary_reporter& rep, double jvmRunNs, int runNodes, l
     printf("\nSummary (medians; ns per node-iteration, numSpace + 1 nodes)\n\n");
     printf("| numSpace | iteration | floor | iteration / floor |");
     for (const char* k : kernels) printf(" %s |", k);
-    printf("\n|---:|---:|---:|---:|");
+    printf(" whole run through the JVM | JNI overhead | NumPy ns per node-iteration |"
+           " NumPy / iteration | NumPy / JVM run |\n|---:|---:|---:|---:|");
     for (size_t k = 0; k < sizeof kernels / sizeof kernels[0]; k++) printf("---:|");
-    printf("\n");
+    printf("---:|---:|---:|---:|---:|\n");
     for (int64_t n : grids) {
         const std::string arg = "/" + std::to_string(n);
         const double nodes = (double)(n + 1);
         const double it = find(rep.median_ns, "BM_iteration" + arg) / nodes;
         const double fl = find(rep.median_ns, "BM_floor" + arg) / nodes;
         if (isnan(it) && isnan(fl)) continue;
-        printf("| %lld | %.2f | %.2f | %.3f |", (long long)n, it, fl, it / fl);
+        std::string row = "| " + std::to_string(n) + " |" + cell(it, "%.2f") + cell(fl, "%.2f")
+                          + cell(it / fl, "%.3f");
         for (const char* k : kernels)
-            printf(" %.2f |", find(rep.median_ns, std::string("BM_") + k + arg) / nodes);
-        printf("\n");
+            row += cell(find(rep.median_ns, std::string("BM_") + k + arg) / nodes, "%.2f");
+        double jvm = NAN, overhead = NAN;
+        for (const jvm_run& r : runs) {
+            if (r.nodes != n) continue;
+            const double per = nodes * (double)(r.maxIter + 1); // maxIter n runs n + 1 iterations
+            jvm = r.ns / per;
+            overhead = (r.ns / native_ns(rep, r) - 1) * 100;
+        }
+        const auto found = numpy.find((int)n);
+        const double peer = found == numpy.end() ? NAN : found->second;
+        row += cell(jvm, "%.2f") + cell(overhead, "%.2f %%") + cell(peer, "%.2f")
+               + cell(peer / it, "%.1f") + cell(peer / jvm, "%.1f");
+        printf("%s\n", row.c_str());
     }
     const double snap = find(rep.median_items, "BM_snapshot/1000");
     if (!isnan(snap)) printf("\nReport snapshots at numSpace 1000: %.0f per second\n", snap);
-    const std::string run =
-        "BM_native_run/" + std::to_string(runNodes) + "/" + std::to_string(runMaxIter);
-    const double native = find(rep.median_ns, run);
-    if (!isnan(native)) {
-        printf("\nWhole run, numSpace %d, maxIter %ld: native loop %.2f ms", runNodes, runMaxIter,
-               native / 1e6);
-        if (jvmRunNs > 0)
-            printf(", through the JVM %.2f ms, JNI overhead %.2f %%", jvmRunNs / 1e6,
-                   (jvmRunNs / native - 1) * 100);
-        printf("\n");
+    for (const jvm_run& r : runs) {
+        const double native = native_ns(rep, r);
+        printf(
+            "Whole run, numSpace %d, maxIter %ld: native loop %.2f ms, through the JVM %.2f ms\n",
+            r.nodes, r.maxIter, native / 1e6, r.ns / 1e6);
     }
 }
 
@@ -260,27 +296,32 @@ BENCHMARK(BM_snapshot)->Arg(1000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     // Own flags, taken out before Google Benchmark sees the rest.
-    double jvmRunNs = 0;
-    int runNodes = 100;
-    long runMaxIter = 20000;
+    std::vector<jvm_run> runs;
+    std::map<int, double> numpy;
     int kept = 1;
     for (int k = 1; k < argc; k++) {
-        if (strncmp(argv[k], "--jvm_run_ns=", 13) == 0) jvmRunNs = atof(argv[k] + 13);
-        else if (strncmp(argv[k], "--run_nodes=", 12) == 0) runNodes = atoi(argv[k] + 12);
-        else if (strncmp(argv[k], "--run_max_iter=", 15) == 0) runMaxIter = atol(argv[k] + 15);
+        jvm_run r = {0, 0, NAN, NAN};
+        int nodes;
+        double ns;
+        if (sscanf(argv[k], "--jvm_run=%d:%ld:%lf:%lf", &r.nodes, &r.maxIter, &r.ns, &r.nativeNs)
+            >= 3)
+            runs.push_back(r);
+        else if (sscanf(argv[k], "--numpy=%d:%lf", &nodes, &ns) == 2) numpy[nodes] = ns;
         else argv[kept++] = argv[k];
     }
     argc = kept;
-    benchmark::RegisterBenchmark("BM_native_run", BM_native_run)
-        ->Args({runNodes, runMaxIter})
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
+    if (runs.empty()) runs.push_back({100, 20000, NAN, NAN});
+    for (const jvm_run& r : runs)
+        benchmark::RegisterBenchmark("BM_native_run", BM_native_run)
+            ->Args({r.nodes, r.maxIter})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     summary_reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    print_summary(rep, jvmRunNs, runNodes, runMaxIter);
+    print_summary(rep, runs, numpy);
     benchmark::Shutdown();
     return 0;
 }

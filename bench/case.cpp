@@ -74,6 +74,14 @@ settings_values bench_settings(int numSpace, long maxIter)
     return v;
 }
 
+settings_values bench_run_settings(int numSpace, long maxIter)
+{
+    settings_values s = bench_settings(numSpace, maxIter);
+    const int k = settings_find("timeInterv");
+    s.real[k] = s.real[k] * (100.0 / numSpace) * (100.0 / numSpace);
+    return s;
+}
+
 int bench_iteration(parameter* p, int iter)
 {
     char message[256];
@@ -97,9 +105,7 @@ void bench_state(parameter* record, int numSpace, int* iterDone)
     engine_run(&job, &result);
     const int iter = base.iter;
 
-    settings_values s = bench_settings(numSpace, bench_base_iterations - 1);
-    const int k = settings_find("timeInterv");
-    s.real[k] = s.real[k] * (100.0 / numSpace) * (100.0 / numSpace);
+    const settings_values s = bench_run_settings(numSpace, bench_base_iterations - 1);
     intake_build(record, &s);
     const int level = level_new(iter);
     for (int l = 0; l < 2; l++) {

@@ -6,8 +6,13 @@
 #include "engine/engine.h"
 #include "model/model.h"
 
-// The settings BenchRun.java uses, at numSpace intervals and the given iteration limit.
+// The benchmark column's settings at numSpace intervals and the given iteration limit, with the
+// step of numSpace 100.
 settings_values bench_settings(int numSpace, long maxIter);
+
+// The settings of a whole run, as BenchRun.java makes them: bench_settings with the step scaled
+// by (100 / numSpace)^2, so that a fine grid is as stable as numSpace 100.
+settings_values bench_run_settings(int numSpace, long maxIter);
 
 // One iteration of the explicit scheme with the engine's soundness check and frozen test.
 // Returns 0 when the run would end.

@@ -5,7 +5,8 @@ import java.util.Arrays;
 
 /**
  * Whole runs through the JVM: times CallCalc.cppCalc on the benchmark column (the settings of
- * bench/case.h) with display and report periods too large to matter and a fixed "maxIter".
+ * bench/case.h) with display and report periods too large to matter, a fixed "maxIter" and the
+ * step of numSpace 100 scaled by (100 / numSpace)^2, as bench_run_settings does.
  *
  * <p>Usage: {@code java -Dfoamfreeze.library=LIB -cp ... BenchRun [numSpace maxIter runs]}.
  * Prints {@code jvm_run_ns MEDIAN} on standard output, the spread on standard error.
@@ -41,6 +42,9 @@ public final class BenchRun {
         FoamSettings s = benchSettings();
         s.numSpace = args.length > 0 ? Integer.parseInt(args[0]) : 100;
         s.maxIter = args.length > 1 ? Long.parseLong(args[1]) : 20000;
+        // The step shrinks with dz^2, so that finer grids stay as stable as numSpace 100.
+        double coarsening = 100.0 / s.numSpace;
+        s.timeInterv = 0.01 * coarsening * coarsening;
         int runs = args.length > 2 ? Integer.parseInt(args[2]) : 11;
         File report = File.createTempFile("foamfreeze-bench", ".txt");
         report.deleteOnExit();
@@ -67,8 +71,9 @@ public final class BenchRun {
         }
         Arrays.sort(times);
         long median = times[runs / 2];
-        System.err.printf("BenchRun numSpace %d maxIter %d: %d runs, %d iterations each, "
-                + "median %.3f ms (min %.3f, max %.3f)%n", s.numSpace, s.maxIter, runs,
+        System.err.printf("BenchRun numSpace %d maxIter %d timeInterv %g s: %d runs, "
+                + "%d iterations each, median %.3f ms (min %.3f, max %.3f)%n", s.numSpace,
+                s.maxIter, s.timeInterv, runs,
                 (long) frontInfo[2], median / 1e6, times[0] / 1e6, times[runs - 1] / 1e6);
         System.out.println("jvm_run_ns " + median);
         report.delete();

@@ -5,30 +5,28 @@
 
 #include <float.h>
 #include <stdio.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-extern "C" int step_is_sound(const parameter* record, int iter)
+using namespace foamfreeze_lanes;
+
+// Branch-free and a vector register of nodes at a time, so the scan costs little next to the
+// step itself.
+extern "C" MODEL_CLONES int step_is_sound(const parameter* record, int iter)
 {
     const double* a = record->alpha[level_new(iter)];
     const double* t = record->T[level_new(iter)];
     const int last = record->numSpace;
-    // Branch-free and two nodes at a time, so the scan costs little next to the step itself.
+    const lanes zero = lanes{};
+    const lanes largest = lanes{} + DBL_MAX;
+    masks good = masks{} - 1;
     int i = 0;
-    int sound = 1;
-#if defined(__SSE2__)
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d largest = _mm_set1_pd(DBL_MAX);
-    __m128d good = _mm_castsi128_pd(_mm_set1_epi32(-1));
-    for (; i + 2 <= last + 1; i += 2) {
-        const __m128d va = _mm_loadu_pd(a + i);
-        const __m128d vt = _mm_loadu_pd(t + i);
-        const __m128d area = _mm_and_pd(_mm_cmpge_pd(va, zero), _mm_cmple_pd(va, largest));
-        good = _mm_and_pd(good, _mm_and_pd(area, _mm_cmpeq_pd(_mm_sub_pd(vt, vt), zero)));
+    for (; i + width <= last + 1; i += width) {
+        lanes va, vt;
+        LOAD_LANES(va, a + i);
+        LOAD_LANES(vt, t + i);
+        good &= (va >= zero) & (va <= largest) & ((vt - vt) == zero);
     }
-    sound = _mm_movemask_pd(good) == 3;
-#endif
+    int sound = 1;
+    for (int k = 0; k < width; k++) sound &= good[k] != 0;
     for (; i <= last; i++) sound &= (a[i] >= 0.0) & (a[i] <= DBL_MAX) & (t[i] - t[i] == 0.0);
     return sound;
 }

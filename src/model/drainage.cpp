@@ -5,44 +5,24 @@
 #include "model.h"
 
 #include <math.h>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
-const int block = 256;
-
-// The square roots of a block. The vector instructions round exactly as sqrt does; they only
-// spare the test for a negative argument that sqrt makes to set errno.
-void sqrt_block(const double* __restrict in, double* __restrict out, int count)
+// Faces of nodes first .. last (first >= 1). This file is built without errno for sqrt, so the
+// square root is the vector instruction, which rounds exactly as the library's sqrt.
+MODEL_CLONES void flux_faces(const double* __restrict a, const double* __restrict eta,
+                             double* __restrict q, int first, int last, double gravity, double dz)
 {
-    int k = 0;
-#if defined(__AVX__)
-    for (; k + 4 <= count; k += 4)
-        _mm256_storeu_pd(out + k, _mm256_sqrt_pd(_mm256_loadu_pd(in + k)));
-#elif defined(__SSE2__)
-    for (; k + 2 <= count; k += 2) _mm_storeu_pd(out + k, _mm_sqrt_pd(_mm_loadu_pd(in + k)));
-#endif
-    for (; k < count; k++) out[k] = sqrt(in[k]);
-}
-
-// Faces of nodes first .. first + count - 1 (first >= 1).
-void flux_block(const double* __restrict a, const double* __restrict eta, double* __restrict q,
-                int first, int count, double gravity, double dz)
-{
-    double root[block];
-    sqrt_block(a + first, root, count);
-    for (int k = 0; k < count; k++) {
-        const int i = first + k;
+    for (int i = first; i <= last; i++) {
         const double delta = a[i] - a[i - 1];
         const double mean = (eta[i] + eta[i - 1]) * 0.5;
-        q[i] = (gravity * a[i] * a[i] - root[k] * delta * 0.5 / dz) / mean;
+        q[i] = (gravity * a[i] * a[i] - sqrt(a[i]) * delta * 0.5 / dz) / mean;
     }
 }
 
-void drain_interior(const double* __restrict a, double* __restrict next, const double* __restrict n,
-                    const double* __restrict q, int last, double r)
+MODEL_CLONES void drain_interior(const double* __restrict a, double* __restrict next,
+                                 const double* __restrict n, const double* __restrict q, int last,
+                                 double r)
 {
     for (int i = 1; i < last; i++) {
         const double balance = n[i + 1] * q[i + 1] - n[i] * q[i];
@@ -67,10 +47,7 @@ extern "C" void calc_Q(parameter* record, int iter)
         const double mean = (eta[1] + eta[0]) * 0.5;
         q[0] = (gravity * a[0] * a[0] - sqrt(a[0]) * delta * 0.5 / dz) / mean;
     }
-    for (int first = 1; first <= last; first += block) {
-        const int count = last + 1 - first < block ? last + 1 - first : block;
-        flux_block(a, eta, q, first, count, gravity, dz);
-    }
+    flux_faces(a, eta, q, 1, last, gravity, dz);
 }
 
 extern "C" void diff_alpha(parameter* record, int iter)

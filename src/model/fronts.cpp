@@ -5,6 +5,43 @@
 
 using namespace foamfreeze_lanes;
 
+namespace {
+
+const int group = 4 * width; // nodes tested together before a look node by node
+
+// The described comparisons, node by node, for k from first to end - 1.
+void transitions_in(const double* t, int first, int end, double tFreeze, int* top, int* bottom)
+{
+    for (int k = first; k < end; k++) {
+        if (t[k] <= tFreeze && t[k + 1] > tFreeze) *top = k + 1;
+        if (t[k] > tFreeze && t[k + 1] <= tFreeze) *bottom = k;
+    }
+}
+
+// The deepest transitions of t[0..last]; *top and *bottom keep their values when there is none.
+// Groups without a transition, nearly all of them, are passed over with vector compares only.
+// Both tests are kept separate: a NaN node is neither frozen nor above.
+MODEL_CLONES void find_transitions(const double* t, int last, double tFreeze, int* top, int* bottom)
+{
+    const lanes f = lanes{} + tFreeze;
+    int i = 0;
+    for (; i + group <= last; i += group) {
+        masks change = {};
+        for (int k = i; k < i + group; k += width) {
+            lanes here, next;
+            LOAD_LANES(here, t + k);
+            LOAD_LANES(next, t + k + 1);
+            change |= ((here <= f) & (next > f)) | ((here > f) & (next <= f));
+        }
+        long long any = 0;
+        for (int k = 0; k < width; k++) any |= change[k];
+        if (any != 0) transitions_in(t, i, i + group, tFreeze, top, bottom);
+    }
+    transitions_in(t, i, last, tFreeze, top, bottom);
+}
+
+} // namespace
+
 extern "C" void det_freezing_front(parameter* record, int iter)
 {
     const double* t = record->T[level_new(iter)];
@@ -21,29 +58,9 @@ extern "C" void det_freezing_front(parameter* record, int iter)
         record->frontBottom = 0;
         return;
     }
-    // A register of pairs at a time; only a group that holds a transition is looked at node by node.
-    // Both tests are kept separate: a NaN node is neither frozen nor above.
     int top = record->frontTop;
     int bottom = record->frontBottom;
-    const lanes f = lanes{} + tFreeze;
-    int i = 0;
-    for (; i + width <= last; i += width) {
-        lanes here, next;
-        LOAD_LANES(here, t + i);
-        LOAD_LANES(next, t + i + 1);
-        const masks change = ((here <= f) & (next > f)) | ((here > f) & (next <= f));
-        long long any = 0;
-        for (int k = 0; k < width; k++) any |= change[k];
-        if (any == 0) continue;
-        for (int k = i; k < i + width; k++) {
-            if (t[k] <= tFreeze && t[k + 1] > tFreeze) top = k + 1;
-            if (t[k] > tFreeze && t[k + 1] <= tFreeze) bottom = k;
-        }
-    }
-    for (; i < last; i++) {
-        if (t[i] <= tFreeze && t[i + 1] > tFreeze) top = i + 1;
-        if (t[i] > tFreeze && t[i + 1] <= tFreeze) bottom = i;
-    }
+    find_transitions(t, last, tFreeze, &top, &bottom);
     record->frontTop = top;
     record->frontBottom = bottom;
 }

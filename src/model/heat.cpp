@@ -17,9 +17,10 @@ inline double heat_update(double t, double a, double cap, double n, double q, do
 }
 
 // Nodes 2 .. last - 2, where both conductive fluxes are central differences.
-void heat_interior(const double* __restrict t, double* __restrict next, const double* __restrict a,
-                   const double* __restrict n, const double* __restrict cap,
-                   const double* __restrict q, int last, double c1, double c2)
+MODEL_CLONES void heat_interior(const double* __restrict t, double* __restrict next,
+                                const double* __restrict a, const double* __restrict n,
+                                const double* __restrict cap, const double* __restrict q, int last,
+                                double c1, double c2)
 {
     for (int i = 2; i <= last - 2; i++) {
         const double fp = n[i + 1] * a[i + 1] * (t[i + 2] - t[i]) / 2;

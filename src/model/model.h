@@ -65,20 +65,20 @@ extern const double vmath_exp_table[2 * 256]; // 2^(j/256): 256 nearest doubles,
 #ifdef __cplusplus
 }
 
-// Vector registers for the scans of the model's own sources: two doubles per SSE2
-// register, four with AVX.
+// The model's loops are built for each instruction set and the widest the processor has is
+// picked at load: the same IEEE operations in the same order at any vector width, so every
+// clone gives the same doubles; wider registers only make them faster (the divisions above all).
+#define MODEL_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+
+// Vectors of four doubles for the scans: one AVX register (two SSE2 registers in the plain
+// clone). GCC 12 turns the comparisons of wider generic vectors into one test per element.
 #include <string.h>
 namespace foamfreeze_lanes {
-#if defined(__AVX__)
 const int width = 4;
-#else
-const int width = 2;
-#endif
 typedef double lanes __attribute__((vector_size(width * sizeof(double))));
 typedef long long masks __attribute__((vector_size(width * sizeof(long long))));
 } // namespace foamfreeze_lanes
 
-// One register of doubles from p, which need not be aligned.
 #define LOAD_LANES(v, p) memcpy(&(v), (p), sizeof(v))
 #endif
 

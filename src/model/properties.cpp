@@ -15,17 +15,13 @@ namespace {
 
 const int block = 256;
 
-// The loops around exp and pow are the same IEEE operations at any vector width; wider registers
-// only make them faster (the divisions above all), so they are built for each and picked at load.
-#define PROPERTIES_CLONES                                                                          \
-    __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 // GCC 12 takes the first count elements of a block array, filled just before, for maybe unset
 // in the clones.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-PROPERTIES_CLONES void eta_block(const double* __restrict told, double* __restrict eta, int count,
-                                 double tFreeze, double width, double rise, int path)
+MODEL_CLONES void eta_block(const double* __restrict told, double* __restrict eta, int count,
+                            double tFreeze, double width, double rise, int path)
 {
     double s[block];
     double e[block];
@@ -34,9 +30,9 @@ PROPERTIES_CLONES void eta_block(const double* __restrict told, double* __restri
     for (int k = 0; k < count; k++) eta[k] = rise / (1 + e[k]) + 1;
 }
 
-PROPERTIES_CLONES void cp_block(const double* __restrict told, double* __restrict capacity,
-                                int count, double tFreeze, double tScale, double width, double root,
-                                double peak, int path)
+MODEL_CLONES void cp_block(const double* __restrict told, double* __restrict capacity, int count,
+                           double tFreeze, double tScale, double width, double root, double peak,
+                           int path)
 {
     double x[block];
     double e[block];

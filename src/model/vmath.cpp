@@ -43,11 +43,20 @@ int chosen_path()
     return VMATH_SCALAR;
 }
 
-// An unknown or unsupported path runs on the widest one the processor has.
+int supported_paths()
+{
+    int bits = 0;
+    for (int p = 0; p < VMATH_PATHS; p++)
+        if (vmath_path_supported(p)) bits |= 1 << p;
+    return bits;
+}
+
+// An unknown or unsupported path runs on the widest one the processor has. The processor is
+// asked once; the kernels call this for every block.
 const path_entry& entry(int path)
 {
-    return paths[path >= 0 && path < VMATH_PATHS && vmath_path_supported(path) ? path
-                                                                               : vmath_path()];
+    static const int supported = supported_paths();
+    return paths[path >= 0 && path < VMATH_PATHS && (supported >> path & 1) ? path : vmath_path()];
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // The run engine without a JVM: the order of what a run does and tells, its periods and end
 // tests, its refusals and failures, steppers and observers of one's own, and runs on threads.
 #include <dirent.h>
+#include <float.h>
 #include <gtest/gtest.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -269,6 +271,38 @@ TEST(Engine, AnUnsoundStepEndsTheRunThroughTheEndSequence)
     const std::vector<std::string> tail(j.events.end() - 4, j.events.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"refresh " + last, "snapshot " + last, "end " + last,
                                               "failure: " + message + " " + last}));
+}
+
+// The soundness check on columns longer than its vector registers: one bad node anywhere makes
+// the new level unsound; zeros, signed zeros and the largest double are sound.
+TEST(Engine, SoundnessCheckFindsOneBadNodeAnywhere)
+{
+    const struct {
+        const char* what;
+        bool alpha; // the bad value goes into alpha, else into T
+        double value;
+        int sound;
+    } cases[] = {
+        {"negative area", true, -1e-300, 0},          {"NaN area", true, NAN, 0},
+        {"infinite area", true, INFINITY, 0},         {"zero area", true, 0.0, 1},
+        {"negative zero area", true, -0.0, 1},        {"largest area", true, DBL_MAX, 1},
+        {"NaN temperature", false, NAN, 0},           {"infinite temperature", false, -INFINITY, 0},
+        {"negative temperature", false, -DBL_MAX, 1},
+    };
+    for (int numSpace : {1, 7, 40, 100}) {
+        parameter p = make_record(numSpace);
+        for (int i = 0; i <= numSpace; i++) p.alpha[1][i] = p.T[1][i] = 1;
+        EXPECT_EQ(step_is_sound(&p, 1), 1) << numSpace;
+        for (const auto& c : cases)
+            for (int at = 0; at <= numSpace; at++) {
+                double* level = c.alpha ? p.alpha[1] : p.T[1];
+                level[at] = c.value;
+                EXPECT_EQ(step_is_sound(&p, 1), c.sound)
+                    << c.what << " at " << at << " of " << numSpace;
+                level[at] = 1;
+            }
+        free_profiles(&p);
+    }
 }
 
 // A stepper of one's own: it gets its options, fails on the iteration it is told to, and is

@@ -369,6 +369,53 @@ TEST(Fronts, NegativeFreezingTemperatureKeepsBothFronts)
     free_profiles(&p);
 }
 
+// Columns longer than the groups the detection tests at once: a frozen layer of top nodes at
+// the top and one of bottom nodes at the bottom, the fronts where each layer ends, whatever the
+// place of the transitions in a group; NaN nodes and a lone frozen node in between.
+struct LongFrontCase {
+    int numSpace, top, bottom; // frozen nodes at each end
+    int nanAt;                 // -1: none
+    int frozenAt;              // -1: none; a single frozen node inside the warm part
+    int expectTop, expectBottom;
+};
+
+class LongFronts : public ::testing::TestWithParam<LongFrontCase> {};
+
+TEST_P(LongFronts, LayersEndWhereExpected)
+{
+    const LongFrontCase c = GetParam();
+    parameter p = make_record(c.numSpace);
+    p.tFreeze = 0.5;
+    p.frontTop = -7; // kept when no transition of its kind is found
+    p.frontBottom = -8;
+    for (int i = 0; i <= c.numSpace; i++)
+        p.T[0][i] = i < c.top || i > c.numSpace - c.bottom ? 0.25 : 0.75;
+    if (c.frozenAt >= 0) p.T[0][c.frozenAt] = 0.5;
+    if (c.nanAt >= 0) p.T[0][c.nanAt] = NAN;
+    det_freezing_front(&p, 2);
+    EXPECT_EQ(p.frontTop, c.expectTop);
+    EXPECT_EQ(p.frontBottom, c.expectBottom);
+    free_profiles(&p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fronts, LongFronts,
+    ::testing::Values(
+        // both layers, transitions on either side of group edges
+        LongFrontCase{100, 3, 4, -1, -1, 3, 96}, LongFrontCase{100, 16, 16, -1, -1, 16, 84},
+        LongFrontCase{100, 15, 17, -1, -1, 15, 83}, LongFrontCase{64, 17, 1, -1, -1, 17, 63},
+        LongFrontCase{65, 31, 2, -1, -1, 31, 63}, LongFrontCase{1000, 500, 499, -1, -1, 500, 501},
+        LongFrontCase{37, 1, 36, -1, -1, 1, 1},
+        // only one layer: the other front keeps its value
+        LongFrontCase{100, 20, 0, -1, -1, 20, -8}, LongFrontCase{100, 0, 20, -1, -1, -7, 80},
+        // a frozen node inside the warm part is the deepest transition of both kinds
+        LongFrontCase{100, 3, 4, -1, 50, 51, 96}, LongFrontCase{100, 3, 0, -1, 50, 51, 49},
+        // a NaN node is neither frozen nor warm: no transition next to it
+        LongFrontCase{100, 3, 4, 40, -1, 3, 96}, LongFrontCase{100, 3, 4, 3, -1, -7, 96},
+        LongFrontCase{100, 3, 4, 96, -1, 3, -8},
+        // a NaN first node makes the smallest temperature NaN: the fronts at the ends
+        LongFrontCase{100, 3, 4, 0, -1, 0, 100}));
+
 // ---- scans ----
 
 TEST(Scans, ExtremesAndPositions)
@@ -393,6 +440,35 @@ TEST(Scans, ExtremesAndPositions)
     EXPECT_TRUE(isnan(array_min(first_nan, 2)));
     EXPECT_EQ(pos_array_min(first_nan, 2), 0);
     EXPECT_EQ(array_max(first_nan, 2), 1);
+}
+
+// Long arrays, so that the scans run on their vector registers: the extreme at every place
+// (in each register, and in the tail), NaNs anywhere but first, and the sign of a zero minimum.
+TEST(Scans, ExtremesOfLongArraysAtEveryPlace)
+{
+    for (int size : {16, 33, 64, 101}) {
+        for (int at = 0; at < size; at++) {
+            std::vector<double> v(size);
+            for (int i = 0; i < size; i++) v[i] = 1 + (i * 7 % size) / (double)size; // in [1, 2)
+            v[at] = 5;
+            if (at != 1) v[1] = NAN;
+            EXPECT_EQ(array_max(v.data(), size - 1), 5) << size << " " << at;
+            EXPECT_EQ(pos_array_max(v.data(), size - 1), at) << size << " " << at;
+            v[at] = -5;
+            EXPECT_EQ(array_min(v.data(), size - 1), -5) << size << " " << at;
+            EXPECT_EQ(pos_array_min(v.data(), size - 1), at) << size << " " << at;
+            // of two zeros the first counts, so the minimum has its sign
+            v[at] = -0.0;
+            const int other = at == size - 1 ? 0 : size - 1;
+            v[other] = 0.0;
+            EXPECT_EQ((bool)signbit(array_min(v.data(), size - 1)), at < other)
+                << size << " " << at;
+        }
+        // all negative: array_max stays at its start, 0.0, not -0.0
+        std::vector<double> below(size, -1.0);
+        below[size / 2] = -0.0;
+        EXPECT_FALSE(signbit(array_max(below.data(), size - 1))) << size;
+    }
 }
 
 } // namespace
