@@ -2,6 +2,8 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import foamfreeze.results.RunFiles;
+import foamfreeze.results.SavedRun;
 import java.awt.image.BufferedImage;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -78,6 +80,15 @@ class ResultsCommandsTest {
         }
         assertTrue(colours.size() > 50, "a blank image: " + colours.size() + " colours");
         assertTrue(colours.contains(0xff2060c0), "no upper front drawn");
+
+        // Only the instants from the moment the fronts met on say so; earlier ones show their own fronts.
+        SavedRun saved = SavedRun.load(RunFiles.find(dir.resolve("b.txt")));
+        int last = saved.size() - 1;
+        assertTrue(saved.snapshot(last).frontsMet() && saved.snapshot(last).describe().contains("fronts met"));
+        for (int k = 0; k < last; k++) {
+            assertTrue(!saved.snapshot(k).frontsMet() && !saved.snapshot(k).describe().contains("fronts met"),
+                    "instant " + k + ": " + saved.snapshot(k).describe());
+        }
 
         Result bad = jar("plot", "b.txt", "--panels", "liquid,pressure");
         assertEquals(2, bad.status);

@@ -151,10 +151,15 @@ public final class Snapshot {
         return sum * foamHeight / (liquid.length - 1);
     }
 
+    /** True at and after the moment the fronts met; an earlier instant of a saved run shows its own fronts. */
+    public boolean frontsMet() {
+        return fronts.met() && !(simulatedTime() < fronts.metTime);
+    }
+
     /** "iteration 1200, 1.2 h, fronts at 1.23 cm and 8.77 cm, 34 % frozen" (", pool 9.2 mm" with a pool). */
     public String describe() {
         String text;
-        if (fronts.met()) {
+        if (frontsMet()) {
             text = String.format(Locale.ROOT, "iteration %d, %s simulated, fronts met %.2f cm below the top after %s, 100 %% frozen",
                     iteration, duration(simulatedTime()), 100 * fronts.metDepth, duration(fronts.metTime));
         } else {

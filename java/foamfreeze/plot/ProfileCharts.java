@@ -349,7 +349,7 @@ public final class ProfileCharts {
         if (!s.refreshed()) {
             return;
         }
-        if (s.fronts.met() && Double.isFinite(s.fronts.metDepth) && s.frozenShare() >= 1) {
+        if (s.frontsMet() && Double.isFinite(s.fronts.metDepth) && s.frozenShare() >= 1) {
             mark(plot, s.fronts.metDepth, "fronts met", NOW);
         } else {
             // Also once frozen through: the depths the status line and the summary give.
