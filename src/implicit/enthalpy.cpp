@@ -28,8 +28,18 @@ extern "C" double implicit_enthalpy(const parameter* record, double T)
     return T + latent * normal_cdf(x);
 }
 
+extern "C" double implicit_capacity(const parameter* record, double T)
+{
+    const double width = record->cW / record->tScale;
+    const double x = (T - record->tFreeze) / width;
+    const double latent = record->latent / (record->cp * record->tScale);
+    return 1 + latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
+}
+
 // Newton's method kept inside a bracket: E - L <= T <= E because 0 <= Phi <= 1, and E grows
-// with T at a slope of at least 1, so the root is unique and bisection is always a safe fallback.
+// with T at a slope of at least 1, so the root is unique. A Newton step that would leave the
+// bracket becomes a secant step between its ends instead of a halving: near the peak's shoulders
+// Newton overshoots, often past an end that is already next to the root.
 extern "C" double implicit_temperature(const parameter* record, double E, double guess)
 {
     const double latent = record->latent / (record->cp * record->tScale);
@@ -40,17 +50,37 @@ extern "C" double implicit_temperature(const parameter* record, double E, double
     // Nine peak widths out, L Phi or L (1 - Phi) is below 1e-19 L: under the last bit of T.
     if ((lo - record->tFreeze) / width > tail) return lo;
     if ((hi - record->tFreeze) / width < -tail) return hi;
-    double T = guess > lo && guess < hi ? guess : E - latent * 0.5;
+    double gLo = 0, gHi = 0; // residuals at the ends, once an iterate has become that end
+    bool knownLo = false, knownHi = false;
+    double T = guess > lo && guess < hi                       ? guess
+               : record->tFreeze > lo && record->tFreeze < hi ? record->tFreeze
+                                                              : 0.5 * (lo + hi);
     const double close = 2.3e-16 * fabs(E);
     for (int k = 0; k < max_iterations; k++) {
         const double x = (T - record->tFreeze) / width;
         const double g = T + latent * normal_cdf(x) - E;
         if (fabs(g) <= close) return T;
-        if (g > 0) hi = T;
-        else lo = T;
+        if (g > 0) {
+            hi = T;
+            gHi = g;
+            knownHi = true;
+        } else {
+            lo = T;
+            gLo = g;
+            knownLo = true;
+        }
         const double slope = 1 + latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
-        double next = T - g / slope;
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        const double step = g / slope;
+        double next = T - step;
+        if (next > lo && next < hi) {
+            // Inside the bracket Newton converges quadratically, the error after this step being
+            // about |E''/2E'| step^2 <= (|x| + 1)/(2 width) step^2: once that is under the last
+            // bit of T, no further evaluation can change the answer.
+            if (step * step * (fabs(x) + 1) <= 2e-17 * width * fabs(T)) return next;
+        } else {
+            next = knownLo && knownHi ? lo - gLo * (hi - lo) / (gHi - gLo) : 0.5 * (lo + hi);
+            if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+        }
         if (next == T || hi - lo <= 4e-16 * fabs(T)) return next;
         if (fabs(next - T) <= 1e-15 * fabs(T)) return next;
         T = next;

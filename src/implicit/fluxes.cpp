@@ -21,8 +21,6 @@
 namespace {
 
 const int half_band = 4;
-// Below this liquid fraction a node's enthalpy per volume no longer says anything about its T.
-const double empty_fraction = 1e-300;
 
 inline double clipped(double a)
 {
@@ -115,7 +113,7 @@ extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
             continue;
         }
         double fraction = column->n[i] * clipped(y[1 + 2 * i]);
-        if (fraction < empty_fraction) fraction = empty_fraction;
+        if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
         column->E[i] = held / fraction;
         column->T[i] = implicit_temperature(law, column->E[i], column->T[i]);
     }

@@ -67,6 +67,8 @@ void implicit_finish(implicit_state* state);
 double implicit_enthalpy(const parameter* record, double T);
 // Its inverse; guess is any temperature near the answer (it only saves iterations).
 double implicit_temperature(const parameter* record, double E, double guess);
+// dE/dT at T: the heat capacity with its latent-heat peak.
+double implicit_capacity(const parameter* record, double T);
 
 // ---- inside the module ----
 
@@ -77,6 +79,10 @@ double implicit_temperature(const parameter* record, double E, double guess);
 //                         for the end nodes their held temperature
 //   y[2N + 3]             enthalpy that left through the bottom face
 //   y[2N + 4]             liquid in the pool
+// Below this liquid fraction a node's enthalpy per volume no longer says anything about its T:
+// its enthalpy is taken over that floor, and held in the Jacobian.
+#define IMPLICIT_EMPTY_FRACTION 1e-300
+
 typedef struct implicit_column {
     int numSpace;
     double dz;
@@ -111,6 +117,11 @@ void implicit_column_free(implicit_column* column);
 void implicit_column_unpack(implicit_column* column, const double* y);
 // f(y); returns 0, or 1 when y holds no number (the solver then tries a smaller step).
 int implicit_rhs(implicit_column* column, const double* y, double* ydot);
+// df/dy at y into band storage: entry (row, col), |row - col| <= implicit_band(), at
+// band[col * stride + offset + row - col]; every entry of the band is written. Where a trial
+// area is clipped at zero, the slope is the clipped one. Returns 0, or 1 as implicit_rhs does.
+int implicit_jacobian(implicit_column* column, const double* y, double* band, long stride,
+                      long offset);
 
 #ifdef __cplusplus
 }

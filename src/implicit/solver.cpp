@@ -1,7 +1,6 @@
 // Time integration of the column by CVODE: BDF of variable order and step, Newton iterations on
-// a banded Jacobian from difference quotients. The largest internal step is the record's dt and
-// every call ends exactly on iter dt, so outputs fall on the same simulated times as the
-// explicit scheme's. Linear invariants (the liquid, with the pool; the enthalpy, with what
+// the analytic banded Jacobian. The largest internal step is the record's dt and every call ends
+// exactly on iter dt, so outputs fall on the same simulated times as the explicit scheme's. Linear invariants (the liquid, with the pool; the enthalpy, with what
 // crossed the end faces) are kept by the BDF formulas themselves, to rounding.
 #include "implicit.h"
 
@@ -55,6 +54,13 @@ int rhs(double, N_Vector y, N_Vector ydot, void* data)
 {
     implicit_state* state = (implicit_state*)data;
     return implicit_rhs(&state->column, N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
+}
+
+int jacobian(double, N_Vector y, N_Vector, SUNMatrix J, void* data, N_Vector, N_Vector, N_Vector)
+{
+    implicit_state* state = (implicit_state*)data;
+    return implicit_jacobian(&state->column, N_VGetArrayPointer(y), SM_DATA_B(J), SM_LDIM_B(J),
+                             SM_SUBAND_B(J));
 }
 
 // CVODE's own messages are kept for ours instead of going to stderr.
@@ -137,6 +143,7 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     if (flag == CV_SUCCESS) flag = CVodeSetUserData(state->cvode, state);
     if (flag == CV_SUCCESS)
         flag = CVodeSetLinearSolver(state->cvode, state->linear, state->jacobian);
+    if (flag == CV_SUCCESS) flag = CVodeSetJacFn(state->cvode, jacobian);
     if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(state->cvode, record->dt);
     if (flag == CV_SUCCESS) flag = CVodeSetMaxNumSteps(state->cvode, max_steps_per_call);
     if (flag == CV_SUCCESS) flag = CVodeSetConstraints(state->cvode, state->constraints);

@@ -181,6 +181,100 @@ TEST(EnthalpyLawTotal, TheWholePeakIsTheLatentHeat)
     free_profiles(&p);
 }
 
+// ---- the Jacobian ----
+
+struct jacobian_case {
+    const char* name;
+    double liquidFraction;
+    double gravity; // m/s^2; negative turns the column over, and the upwind side with it
+    int bottom;
+    double poolCells; // liquid in the pool, in cells at the wet limit
+    double lowestWet; // liquid fraction of the lowest node, over the wet limit
+};
+
+void PrintTo(const jacobian_case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class Jacobian : public ::testing::TestWithParam<jacobian_case> {};
+
+// The analytic df/dy against central difference quotients of implicit_rhs, entry by entry,
+// on a column caught mid-freeze: the top nodes frozen, several on the latent-heat peak, the rest
+// warm, the areas falling downwards with a ripple so that the capillary flux changes sign.
+TEST_P(Jacobian, MatchesDifferenceQuotientsOfTheFluxes)
+{
+    const jacobian_case c = GetParam();
+    const int N = 24;
+    settings_values s = foam(c.liquidFraction, N, 1);
+    set_setting(&s, "gravity", c.gravity);
+    parameter p = make_column(s);
+    implicit_column column;
+    ASSERT_TRUE(implicit_column_init(&column, &p, c.bottom, 0.36));
+
+    const long size = implicit_size(N);
+    std::vector<double> y(size);
+    const double wet = 0.36 / p.n[N];
+    for (int i = 0; i <= N; i++) {
+        const double z = (double)i / N;
+        const double a = p.alpha[0][i] * (0.5 + z * z) * (1 + 0.2 * sin(7.0 * i));
+        const double T = p.tFreeze + (40 * z - 6 + 0.3 * sin(3.0 * i)) / p.tScale;
+        y[1 + 2 * i] = i == N && c.bottom == IMPLICIT_BOTTOM_POOL ? wet * c.lowestWet : a;
+        y[2 + 2 * i] = i == 0 || i == N ? T : p.n[i] * a * implicit_enthalpy(&p, T);
+    }
+    y[0] = 0.1;
+    y[2 * N + 3] = 0.2;
+    y[2 * N + 4] = c.poolCells * p.n[N] * p.dz * wet;
+
+    const int half = implicit_band();
+    const long stride = 2 * half + 1;
+    std::vector<double> band(size * stride, NAN);
+    ASSERT_EQ(implicit_jacobian(&column, y.data(), band.data(), stride, half), 0);
+
+    std::vector<double> up(size), down(size), shifted(y);
+    int compared = 0;
+    for (long col = 0; col < size; col++) {
+        const double h = 1e-6 * fmax(fabs(y[col]), 1e-3 * p.alpha[0][N / 2]);
+        shifted[col] = y[col] + h;
+        implicit_rhs(&column, shifted.data(), up.data());
+        shifted[col] = y[col] - h;
+        implicit_rhs(&column, shifted.data(), down.data());
+        shifted[col] = y[col];
+        for (long row = 0; row < size; row++) {
+            const double quotient = (up[row] - down[row]) / (2 * h);
+            if (labs(row - col) > half) {
+                EXPECT_EQ(quotient, 0) << "outside the band: row " << row << ", col " << col;
+                continue;
+            }
+            // Scale: the largest entry of the row, so that cancellation in small ones is allowed.
+            double scale = 0;
+            for (long k = row - half; k <= row + half; k++)
+                if (k >= 0 && k < size)
+                    scale = fmax(scale, fabs(band[k * stride + half + row - k]));
+            const double analytic = band[col * stride + half + row - col];
+            EXPECT_NEAR(analytic, quotient, 1e-6 * scale + 1e-300)
+                << "row " << row << ", col " << col;
+            compared++;
+        }
+    }
+    EXPECT_GT(compared, (int)(size * half));
+    implicit_column_free(&column);
+    free_profiles(&p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrozenHalfway, Jacobian,
+    ::testing::Values(jacobian_case{"DryClosed", 0.003, 9.81, IMPLICIT_BOTTOM_CLOSED, 0, 0},
+                      jacobian_case{"WetClosed", 0.10, 9.81, IMPLICIT_BOTTOM_CLOSED, 0, 0},
+                      jacobian_case{"UpsideDown", 0.10, -9.81, IMPLICIT_BOTTOM_CLOSED, 0, 0},
+                      jacobian_case{"PoolShedding", 0.10, 9.81, IMPLICIT_BOTTOM_POOL, 5, 1.01},
+                      jacobian_case{"PoolGivingBack", 0.10, 9.81, IMPLICIT_BOTTOM_POOL, 5, 0.99},
+                      jacobian_case{"PoolNearlyEmpty", 0.10, 9.81, IMPLICIT_BOTTOM_POOL, 5e-4,
+                                    0.99}),
+    [](const ::testing::TestParamInfo<jacobian_case>& info) {
+        return std::string(info.param.name);
+    });
+
 // ---- refusals ----
 
 struct refusal {
