@@ -20,8 +20,6 @@
 
 namespace {
 
-const int half_band = 4;
-
 inline double clipped(double a)
 {
     return a > 0 ? a : 0;
@@ -49,11 +47,6 @@ double pool_exchange(const implicit_column* column, const double* y)
 extern "C" long implicit_size(int numSpace)
 {
     return 2L * numSpace + 5;
-}
-
-extern "C" int implicit_band(void)
-{
-    return half_band;
 }
 
 extern "C" int implicit_column_init(implicit_column* column, const parameter* record, int bottom,

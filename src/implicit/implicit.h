@@ -1,6 +1,7 @@
 // The implicit, adaptive scheme: the column's drainage and heat equations as conservative
-// finite volumes on the nodes of the record, integrated in time by CVODE (BDF, banded Newton)
-// with local error control. It runs over a record that intake and the initial profiles built.
+// finite volumes on the nodes of the record, integrated in time by CVODE (BDF, Newton on the
+// column's block-tridiagonal Jacobian) with local error control. It runs over a record that
+// intake and the initial profiles built.
 #ifndef FOAMFREEZE_IMPLICIT_H
 #define FOAMFREEZE_IMPLICIT_H
 
@@ -107,8 +108,6 @@ int implicit_check(const parameter* record, const implicit_options* options, cha
                    size_t size);
 
 long implicit_size(int numSpace);
-// Half bandwidths of the Jacobian.
-int implicit_band(void);
 // Allocates the scratch and copies the record's constants; 0 when memory runs out.
 int implicit_column_init(implicit_column* column, const parameter* record, int bottom,
                          double wetLimit);
@@ -117,11 +116,51 @@ void implicit_column_free(implicit_column* column);
 void implicit_column_unpack(implicit_column* column, const double* y);
 // f(y); returns 0, or 1 when y holds no number (the solver then tries a smaller step).
 int implicit_rhs(implicit_column* column, const double* y, double* ydot);
-// df/dy at y into band storage: entry (row, col), |row - col| <= implicit_band(), at
-// band[col * stride + offset + row - col]; every entry of the band is written. Where a trial
-// area is clipped at zero, the slope is the clipped one. Returns 0, or 1 as implicit_rhs does.
-int implicit_jacobian(implicit_column* column, const double* y, double* band, long stride,
-                      long offset);
+
+// A matrix of the shape of df/dy: 2x2 blocks (a node's alpha and Y) on three block diagonals,
+// the rows of the two heat accumulators, and the pool's coupling to the lowest node. Entries are
+// addressed by (row, col) of the whole system; the ones outside that shape are zero.
+typedef struct implicit_blocks {
+    int numSpace;
+    double* lower;    // 4 per node, row-major: the block of node i's rows in node i - 1's columns
+    double* diag;     // node i's rows in its own columns
+    double* upper;    // node i's rows in node i + 1's columns
+    double top[4];    // the top accumulator's row in the columns of nodes 0 and 1
+    double bottom[4]; // the bottom accumulator's row in the columns of nodes N - 1 and N
+    double topSelf, bottomSelf;            // the accumulators' diagonal entries
+    double alphaPool, poolAlpha, poolPool; // alpha_N's row in the pool's column, and the pool's row
+    double* inverse; // the factorisation: inverses of the reduced diagonal blocks
+    double* across;  // and those inverses times the upper blocks
+    double* storage;
+} implicit_blocks;
+
+// 0 when memory runs out.
+int implicit_blocks_init(implicit_blocks* m, int numSpace);
+void implicit_blocks_free(implicit_blocks* m);
+void implicit_blocks_zero(implicit_blocks* m);
+void implicit_blocks_copy(implicit_blocks* to, const implicit_blocks* from);
+// m = c m + I.
+void implicit_blocks_scale_add_identity(implicit_blocks* m, double c);
+// Adds value to entry (row, col); an entry outside the shape is left out.
+void implicit_blocks_add(implicit_blocks* m, long row, long col, double value);
+double implicit_blocks_entry(const implicit_blocks* m, long row, long col);
+// Factorises m for implicit_blocks_solve; 0 when a pivot block is singular.
+int implicit_blocks_factor(implicit_blocks* m);
+// x = m^-1 x, m factorised.
+void implicit_blocks_solve(const implicit_blocks* m, double* x);
+
+// The block matrix as a SUNDIALS matrix (NULL when memory runs out), the blocks inside one, and
+// the direct solver CVODE's linear solver interface takes with it.
+struct _generic_SUNMatrix;
+struct _generic_SUNLinearSolver;
+struct _SUNContext;
+struct _generic_SUNMatrix* implicit_blocks_matrix(int numSpace, struct _SUNContext* context);
+implicit_blocks* implicit_blocks_of(struct _generic_SUNMatrix* matrix);
+struct _generic_SUNLinearSolver* implicit_blocks_solver(struct _SUNContext* context);
+
+// df/dy at y into m (every entry of its shape written). Where a trial area is clipped at zero,
+// the slope is the clipped one. Returns 0, or 1 as implicit_rhs does.
+int implicit_jacobian(implicit_column* column, const double* y, implicit_blocks* m);
 
 #ifdef __cplusplus
 }

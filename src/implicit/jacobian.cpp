@@ -5,7 +5,6 @@
 #include "implicit.h"
 
 #include <math.h>
-#include <string.h>
 
 namespace {
 
@@ -129,29 +128,16 @@ void pool_slopes(const implicit_column* column, const double* y, double* G_a, do
     }
 }
 
-struct band_matrix {
-    double* data;
-    long stride, offset;
-    void add(long row, long col, double value) const
-    {
-        data[col * stride + offset + row - col] += value;
-    }
-};
-
 } // namespace
 
-extern "C" int implicit_jacobian(implicit_column* column, const double* y, double* band,
-                                 long stride, long offset)
+extern "C" int implicit_jacobian(implicit_column* column, const double* y, implicit_blocks* J)
 {
     const int N = column->numSpace;
     const long size = implicit_size(N);
     for (long k = 0; k < size; k++)
         if (!isfinite(y[k])) return 1;
     implicit_column_unpack(column, y);
-    const int half = implicit_band();
-    const band_matrix J = {band, stride, offset};
-    for (long col = 0; col < size; col++)
-        memset(band + col * stride + offset - half, 0, (size_t)(2 * half + 1) * sizeof(double));
+    implicit_blocks_zero(J);
 
     const double dz = column->dz;
     node_slopes above = slopes_of(column, y, 0);
@@ -163,12 +149,13 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, doubl
         const bool innerBelow = k < N;
         for (int c = 0; c < 4; c++) {
             // The face takes from the node above and gives to the node below.
-            J.add(1 + 2 * (k - 1), first + c, -f.flux[c] / (column->n[k - 1] * dz));
-            J.add(1 + 2 * k, first + c, f.flux[c] / (column->n[k] * dz));
-            if (innerAbove) J.add(2 + 2 * (k - 1), first + c, -f.heat[c] / dz);
-            if (innerBelow) J.add(2 + 2 * k, first + c, f.heat[c] / dz);
-            if (k == 1) J.add(0, first + c, f.heat[c]);
-            if (k == N) J.add(2 * N + 3, first + c, f.heat[c]);
+            implicit_blocks_add(J, 1 + 2 * (k - 1), first + c,
+                                -f.flux[c] / (column->n[k - 1] * dz));
+            implicit_blocks_add(J, 1 + 2 * k, first + c, f.flux[c] / (column->n[k] * dz));
+            if (innerAbove) implicit_blocks_add(J, 2 + 2 * (k - 1), first + c, -f.heat[c] / dz);
+            if (innerBelow) implicit_blocks_add(J, 2 + 2 * k, first + c, f.heat[c] / dz);
+            if (k == 1) implicit_blocks_add(J, 0, first + c, f.heat[c]);
+            if (k == N) implicit_blocks_add(J, 2 * N + 3, first + c, f.heat[c]);
         }
         above = below;
     }
@@ -176,10 +163,10 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, doubl
         double G_a = 0, G_pool = 0;
         pool_slopes(column, y, &G_a, &G_pool);
         const double cell = column->n[N] * dz;
-        J.add(1 + 2 * N, 1 + 2 * N, -G_a / cell);
-        J.add(1 + 2 * N, 2 * N + 4, -G_pool / cell);
-        J.add(2 * N + 4, 1 + 2 * N, G_a);
-        J.add(2 * N + 4, 2 * N + 4, G_pool);
+        implicit_blocks_add(J, 1 + 2 * N, 1 + 2 * N, -G_a / cell);
+        implicit_blocks_add(J, 1 + 2 * N, 2 * N + 4, -G_pool / cell);
+        implicit_blocks_add(J, 2 * N + 4, 1 + 2 * N, G_a);
+        implicit_blocks_add(J, 2 * N + 4, 2 * N + 4, G_pool);
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 // Time integration of the column by CVODE: BDF of variable order and step, Newton iterations on
-// the analytic banded Jacobian. The largest internal step is the record's dt and every call ends
-// exactly on iter dt, so outputs fall on the same simulated times as the explicit scheme's. Linear invariants (the liquid, with the pool; the enthalpy, with what
-// crossed the end faces) are kept by the BDF formulas themselves, to rounding.
+// the analytic Jacobian, solved by block elimination down the column. The largest internal step
+// is the record's dt and every call ends exactly on iter dt, so outputs fall on the same
+// simulated times as the explicit scheme's. Linear invariants (the liquid, with the pool; the
+// enthalpy, with what crossed the end faces) are kept by the BDF formulas themselves, to rounding.
 #include "implicit.h"
 
 #include <math.h>
@@ -14,8 +15,6 @@
 #include <cvode/cvode_ls.h>
 #include <nvector/nvector_serial.h>
 #include <sundials/sundials_context.h>
-#include <sunlinsol/sunlinsol_band.h>
-#include <sunmatrix/sunmatrix_band.h>
 
 #include "../model/model.h"
 
@@ -59,8 +58,7 @@ int rhs(double, N_Vector y, N_Vector ydot, void* data)
 int jacobian(double, N_Vector y, N_Vector, SUNMatrix J, void* data, N_Vector, N_Vector, N_Vector)
 {
     implicit_state* state = (implicit_state*)data;
-    return implicit_jacobian(&state->column, N_VGetArrayPointer(y), SM_DATA_B(J), SM_LDIM_B(J),
-                             SM_SUBAND_B(J));
+    return implicit_jacobian(&state->column, N_VGetArrayPointer(y), implicit_blocks_of(J));
 }
 
 // CVODE's own messages are kept for ours instead of going to stderr.
@@ -111,7 +109,6 @@ void fill_state(implicit_state* state, const parameter* record)
 int build_solver(implicit_state* state, const parameter* record, char* message, size_t size)
 {
     const long size_y = implicit_size(record->numSpace);
-    const int band = implicit_band();
     if (SUNContext_Create(NULL, &state->context) != 0) {
         say(message, size, "the implicit solver could not start: no memory for its context");
         return 0;
@@ -133,9 +130,8 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
         return 0;
     }
     CVodeSetErrHandlerFn(state->cvode, keep_message, state);
-    state->jacobian = SUNBandMatrix(size_y, band, band, state->context);
-    state->linear =
-        state->jacobian ? SUNLinSol_Band(state->y, state->jacobian, state->context) : NULL;
+    state->jacobian = implicit_blocks_matrix(record->numSpace, state->context);
+    state->linear = state->jacobian ? implicit_blocks_solver(state->context) : NULL;
     int flag = state->linear ? CV_SUCCESS : CV_MEM_FAIL;
     if (flag == CV_SUCCESS) flag = CVodeInit(state->cvode, rhs, 0.0, state->y);
     if (flag == CV_SUCCESS)
@@ -144,6 +140,11 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     if (flag == CV_SUCCESS)
         flag = CVodeSetLinearSolver(state->cvode, state->linear, state->jacobian);
     if (flag == CV_SUCCESS) flag = CVodeSetJacFn(state->cvode, jacobian);
+    // A fresh Jacobian and factorisation at every step: both cost about one evaluation of f, and
+    // a node crossing the latent-heat peak changes its slopes thirtyfold within a step, which
+    // with an older Jacobian fails the Newton iteration and cuts the step.
+    if (flag == CV_SUCCESS) flag = CVodeSetLSetupFrequency(state->cvode, 1);
+    if (flag == CV_SUCCESS) flag = CVodeSetJacEvalFrequency(state->cvode, 1);
     if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(state->cvode, record->dt);
     if (flag == CV_SUCCESS) flag = CVodeSetMaxNumSteps(state->cvode, max_steps_per_call);
     if (flag == CV_SUCCESS) flag = CVodeSetConstraints(state->cvode, state->constraints);

@@ -181,7 +181,7 @@ TEST(EnthalpyLawTotal, TheWholePeakIsTheLatentHeat)
     free_profiles(&p);
 }
 
-// ---- the Jacobian ----
+// ---- the Jacobian and its solver ----
 
 struct jacobian_case {
     const char* name;
@@ -197,69 +197,115 @@ void PrintTo(const jacobian_case& c, std::ostream* out)
     *out << c.name;
 }
 
+// A column caught mid-freeze: the top nodes frozen, several on the latent-heat peak, the rest
+// warm, the areas falling downwards with a ripple so that the capillary flux changes sign; its
+// state y and the Jacobian there.
+struct mid_freeze {
+    static const int N = 24;
+    parameter record;
+    implicit_column column;
+    implicit_blocks J;
+    std::vector<double> y;
+
+    explicit mid_freeze(const jacobian_case& c) : y(implicit_size(N))
+    {
+        settings_values s = foam(c.liquidFraction, N, 1);
+        set_setting(&s, "gravity", c.gravity);
+        record = make_column(s);
+        implicit_column_init(&column, &record, c.bottom, 0.36);
+        implicit_blocks_init(&J, N);
+        const parameter& p = record;
+        const double wet = 0.36 / p.n[N];
+        for (int i = 0; i <= N; i++) {
+            const double z = (double)i / N;
+            const double a = p.alpha[0][i] * (0.5 + z * z) * (1 + 0.2 * sin(7.0 * i));
+            const double T = p.tFreeze + (40 * z - 6 + 0.3 * sin(3.0 * i)) / p.tScale;
+            y[1 + 2 * i] = i == N && c.bottom == IMPLICIT_BOTTOM_POOL ? wet * c.lowestWet : a;
+            y[2 + 2 * i] = i == 0 || i == N ? T : p.n[i] * a * implicit_enthalpy(&p, T);
+        }
+        y[0] = 0.1;
+        y[2 * N + 3] = 0.2;
+        y[2 * N + 4] = c.poolCells * p.n[N] * p.dz * wet;
+        implicit_jacobian(&column, y.data(), &J);
+    }
+    ~mid_freeze()
+    {
+        implicit_blocks_free(&J);
+        implicit_column_free(&column);
+        free_profiles(&record);
+    }
+    mid_freeze(const mid_freeze&) = delete;
+    mid_freeze& operator=(const mid_freeze&) = delete;
+    long size() const { return (long)y.size(); }
+};
+
 class Jacobian : public ::testing::TestWithParam<jacobian_case> {};
 
-// The analytic df/dy against central difference quotients of implicit_rhs, entry by entry,
-// on a column caught mid-freeze: the top nodes frozen, several on the latent-heat peak, the rest
-// warm, the areas falling downwards with a ripple so that the capillary flux changes sign.
+// The analytic df/dy against central difference quotients of implicit_rhs, entry by entry over
+// the whole matrix (so a dependence outside the block shape fails too).
 TEST_P(Jacobian, MatchesDifferenceQuotientsOfTheFluxes)
 {
-    const jacobian_case c = GetParam();
-    const int N = 24;
-    settings_values s = foam(c.liquidFraction, N, 1);
-    set_setting(&s, "gravity", c.gravity);
-    parameter p = make_column(s);
-    implicit_column column;
-    ASSERT_TRUE(implicit_column_init(&column, &p, c.bottom, 0.36));
+    mid_freeze m(GetParam());
+    const long size = m.size();
+    // Per row, the largest entry: differences of nearly equal fluxes may cancel below it.
+    std::vector<double> scale(size, 0);
+    for (long row = 0; row < size; row++)
+        for (long col = 0; col < size; col++)
+            scale[row] = fmax(scale[row], fabs(implicit_blocks_entry(&m.J, row, col)));
 
-    const long size = implicit_size(N);
-    std::vector<double> y(size);
-    const double wet = 0.36 / p.n[N];
-    for (int i = 0; i <= N; i++) {
-        const double z = (double)i / N;
-        const double a = p.alpha[0][i] * (0.5 + z * z) * (1 + 0.2 * sin(7.0 * i));
-        const double T = p.tFreeze + (40 * z - 6 + 0.3 * sin(3.0 * i)) / p.tScale;
-        y[1 + 2 * i] = i == N && c.bottom == IMPLICIT_BOTTOM_POOL ? wet * c.lowestWet : a;
-        y[2 + 2 * i] = i == 0 || i == N ? T : p.n[i] * a * implicit_enthalpy(&p, T);
-    }
-    y[0] = 0.1;
-    y[2 * N + 3] = 0.2;
-    y[2 * N + 4] = c.poolCells * p.n[N] * p.dz * wet;
-
-    const int half = implicit_band();
-    const long stride = 2 * half + 1;
-    std::vector<double> band(size * stride, NAN);
-    ASSERT_EQ(implicit_jacobian(&column, y.data(), band.data(), stride, half), 0);
-
-    std::vector<double> up(size), down(size), shifted(y);
+    std::vector<double> up(size), down(size), shifted(m.y);
     int compared = 0;
     for (long col = 0; col < size; col++) {
-        const double h = 1e-6 * fmax(fabs(y[col]), 1e-3 * p.alpha[0][N / 2]);
-        shifted[col] = y[col] + h;
-        implicit_rhs(&column, shifted.data(), up.data());
-        shifted[col] = y[col] - h;
-        implicit_rhs(&column, shifted.data(), down.data());
-        shifted[col] = y[col];
+        const double h = 1e-6 * fmax(fabs(m.y[col]), 1e-3 * m.record.alpha[0][m.N / 2]);
+        shifted[col] = m.y[col] + h;
+        implicit_rhs(&m.column, shifted.data(), up.data());
+        shifted[col] = m.y[col] - h;
+        implicit_rhs(&m.column, shifted.data(), down.data());
+        shifted[col] = m.y[col];
         for (long row = 0; row < size; row++) {
             const double quotient = (up[row] - down[row]) / (2 * h);
-            if (labs(row - col) > half) {
-                EXPECT_EQ(quotient, 0) << "outside the band: row " << row << ", col " << col;
-                continue;
-            }
-            // Scale: the largest entry of the row, so that cancellation in small ones is allowed.
-            double scale = 0;
-            for (long k = row - half; k <= row + half; k++)
-                if (k >= 0 && k < size)
-                    scale = fmax(scale, fabs(band[k * stride + half + row - k]));
-            const double analytic = band[col * stride + half + row - col];
-            EXPECT_NEAR(analytic, quotient, 1e-6 * scale + 1e-300)
+            EXPECT_NEAR(implicit_blocks_entry(&m.J, row, col), quotient, 1e-6 * scale[row] + 1e-300)
                 << "row " << row << ", col " << col;
-            compared++;
+            if (quotient != 0) compared++;
         }
     }
-    EXPECT_GT(compared, (int)(size * half));
-    implicit_column_free(&column);
-    free_profiles(&p);
+    // Every node's rows see its own and its neighbours' unknowns.
+    EXPECT_GT(compared, (int)(4 * size));
+}
+
+// I - gamma J, as the solver forms it for steps from short to far beyond the explicit limit,
+// factorised and solved: the solution gives back the right-hand side.
+TEST_P(Jacobian, BlockEliminationSolvesTheNewtonSystem)
+{
+    mid_freeze m(GetParam());
+    const long size = m.size();
+    std::vector<double> b(size), x(size);
+    for (long k = 0; k < size; k++) b[k] = cos(1.0 + 3.0 * k) * (1 + fabs(m.y[k]));
+    implicit_blocks M;
+    ASSERT_TRUE(implicit_blocks_init(&M, m.N));
+    for (double gamma : {1e-3, 1.0, 1e3, 1e6}) {
+        implicit_blocks_copy(&M, &m.J);
+        implicit_blocks_scale_add_identity(&M, -gamma);
+        // The entries of I - gamma J, for the residual; the factorisation keeps them.
+        ASSERT_TRUE(implicit_blocks_factor(&M)) << "gamma " << gamma;
+        x = b;
+        implicit_blocks_solve(&M, x.data());
+        double worst = 0, largest = 0;
+        for (long row = 0; row < size; row++) {
+            double sum = 0, magnitude = 0;
+            for (long col = 0; col < size; col++) {
+                const double term = implicit_blocks_entry(&M, row, col) * x[col];
+                sum += term;
+                magnitude += fabs(term);
+            }
+            worst = fmax(worst, fabs(sum - b[row]) / (magnitude + fabs(b[row])));
+            largest = fmax(largest, fabs(x[row]));
+        }
+        // Elimination without pivoting loses a few digits on the overturned column, no more.
+        EXPECT_LT(worst, 1e-10) << "gamma " << gamma;
+        EXPECT_TRUE(isfinite(largest)) << "gamma " << gamma;
+    }
+    implicit_blocks_free(&M);
 }
 
 INSTANTIATE_TEST_SUITE_P(
