@@ -36,10 +36,10 @@ extern "C" double implicit_capacity(const parameter* record, double T)
     return 1 + latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
 }
 
-// Newton's method kept inside a bracket: E - L <= T <= E because 0 <= Phi <= 1, and E grows
-// with T at a slope of at least 1, so the root is unique. A Newton step that would leave the
-// bracket becomes a secant step between its ends instead of a halving: near the peak's shoulders
-// Newton overshoots, often past an end that is already next to the root.
+// Halley's method kept inside a bracket: E - L <= T <= E because 0 <= Phi <= 1, and E grows
+// with T at a slope of at least 1, so the root is unique. A step that would leave the bracket
+// becomes a secant step between its ends instead of a halving: near the peak's shoulders the
+// steps overshoot, often past an end that is already next to the root.
 extern "C" double implicit_temperature(const parameter* record, double E, double guess)
 {
     const double latent = record->latent / (record->cp * record->tScale);
@@ -69,14 +69,28 @@ extern "C" double implicit_temperature(const parameter* record, double E, double
             gLo = g;
             knownLo = true;
         }
-        const double slope = 1 + latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
-        const double step = g / slope;
+        // Halley's step: E'' = -x peak / width bends the Newton step toward the curve.
+        const double peak = latent * inv_sqrt_2pi * exp(-0.5 * x * x) / width;
+        const double slope = 1 + peak;
+        const double newton = g / slope;
+        const double bend = 1 + 0.5 * newton * peak * x / (width * slope);
+        const bool halley = bend > 0.5 && bend < 2;
+        const double step = halley ? newton / bend : newton;
         double next = T - step;
-        if (next > lo && next < hi) {
-            // Inside the bracket Newton converges quadratically, the error after this step being
-            // about |E''/2E'| step^2 <= (|x| + 1)/(2 width) step^2: once that is under the last
-            // bit of T, no further evaluation can change the answer.
-            if (step * step * (fabs(x) + 1) <= 2e-17 * width * fabs(T)) return next;
+        // A step below half a unit in the last place: T is the root as a double.
+        if (next == T) return T;
+        // An end of the bracket that no iterate has reached yet is E or E - L itself, the root
+        // as a double far out on either side of the peak: Newton may land on it.
+        const bool inside =
+            (next > lo && next < hi) || (next == lo && !knownLo) || (next == hi && !knownHi);
+        if (inside) {
+            // Inside the bracket the step converges cubically (quadratically where it fell back
+            // to Newton's), the error after it being about (E''/E')^2 step^3 (|E''/2E'| step^2),
+            // |E''/E'| <= (|x| + 1)/width: once that is under the last bit of T, no further
+            // evaluation can change the answer.
+            const double reach = (fabs(x) + 1) / width * fabs(step);
+            const double left = halley ? reach * reach * fabs(step) : 0.5 * reach * fabs(step);
+            if (left <= 1e-17 * fabs(T)) return next;
         } else {
             next = knownLo && knownHi ? lo - gLo * (hi - lo) / (gHi - gLo) : 0.5 * (lo + hi);
             if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);

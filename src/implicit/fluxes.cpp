@@ -73,11 +73,14 @@ extern "C" int implicit_column_init(implicit_column* column, const parameter* re
     column->eta = (double*)malloc(nodes * sizeof(double));
     column->flux = (double*)calloc(nodes + 1, sizeof(double));
     column->heat = (double*)calloc(nodes + 1, sizeof(double));
-    if (!column->T || !column->E || !column->eta || !column->flux || !column->heat) {
+    column->seen = (double*)malloc(2 * nodes * sizeof(double));
+    if (!column->T || !column->E || !column->eta || !column->flux || !column->heat
+        || !column->seen) {
         implicit_column_free(column);
         return 0;
     }
     memcpy(column->T, record->T[0], nodes * sizeof(double));
+    for (size_t k = 0; k < 2 * nodes; k++) column->seen[k] = NAN; // equal to nothing
     column->levels[0] = column->levels[1] = column->T;
     column->view.T = column->levels;
     column->view.eta = column->eta;
@@ -91,26 +94,34 @@ extern "C" void implicit_column_free(implicit_column* column)
     free(column->eta);
     free(column->flux);
     free(column->heat);
-    column->T = column->E = column->eta = column->flux = column->heat = NULL;
+    free(column->seen);
+    column->T = column->E = column->eta = column->flux = column->heat = column->seen = NULL;
 }
 
 extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
 {
     const int N = column->numSpace;
     const parameter* law = &column->view;
+    bool changed = false;
     for (int i = 0; i <= N; i++) {
+        const double a = y[1 + 2 * i];
         const double held = y[2 + 2 * i];
+        // The same unknowns give the same T and E: the Jacobian is taken where f just was.
+        if (a == column->seen[2 * i] && held == column->seen[2 * i + 1]) continue;
+        column->seen[2 * i] = a;
+        column->seen[2 * i + 1] = held;
+        changed = true;
         if (i == 0 || i == N) {
             column->T[i] = held;
             column->E[i] = implicit_enthalpy(law, held);
             continue;
         }
-        double fraction = column->n[i] * clipped(y[1 + 2 * i]);
+        double fraction = column->n[i] * clipped(a);
         if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
         column->E[i] = held / fraction;
         column->T[i] = implicit_temperature(law, column->E[i], column->T[i]);
     }
-    calc_eta(&column->view, 1);
+    if (changed) calc_eta(&column->view, 1);
 }
 
 extern "C" int implicit_rhs(implicit_column* column, const double* y, double* ydot)

@@ -101,6 +101,7 @@ typedef struct implicit_column {
     double* levels[2];
     double* flux; // total liquid flux per unit area across the face above each node, N + 2
     double* heat; // enthalpy flux across the face above each node, N + 2
+    double* seen; // each node's alpha and Y that T, E and eta were last derived from
 } implicit_column;
 
 // 1 when the scheme can integrate the record with these options, else 0 and a message.
