@@ -74,13 +74,15 @@ extern "C" int implicit_column_init(implicit_column* column, const parameter* re
     column->flux = (double*)calloc(nodes + 1, sizeof(double));
     column->heat = (double*)calloc(nodes + 1, sizeof(double));
     column->seen = (double*)malloc(2 * nodes * sizeof(double));
-    if (!column->T || !column->E || !column->eta || !column->flux || !column->heat
-        || !column->seen) {
+    column->slope = (double*)malloc(nodes * sizeof(double));
+    if (!column->T || !column->E || !column->eta || !column->flux || !column->heat || !column->seen
+        || !column->slope) {
         implicit_column_free(column);
         return 0;
     }
     memcpy(column->T, record->T[0], nodes * sizeof(double));
-    for (size_t k = 0; k < 2 * nodes; k++) column->seen[k] = NAN; // equal to nothing
+    for (size_t k = 0; k < 2 * nodes; k++) column->seen[k] = NAN;             // equal to nothing
+    for (size_t i = 0; i < nodes; i++) column->E[i] = column->slope[i] = NAN; // none solved yet
     column->levels[0] = column->levels[1] = column->T;
     column->view.T = column->levels;
     column->view.eta = column->eta;
@@ -95,7 +97,9 @@ extern "C" void implicit_column_free(implicit_column* column)
     free(column->flux);
     free(column->heat);
     free(column->seen);
+    free(column->slope);
     column->T = column->E = column->eta = column->flux = column->heat = column->seen = NULL;
+    column->slope = NULL;
 }
 
 extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
@@ -114,12 +118,16 @@ extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
         if (i == 0 || i == N) {
             column->T[i] = held;
             column->E[i] = implicit_enthalpy(law, held);
+            column->slope[i] = implicit_capacity(law, held);
             continue;
         }
         double fraction = column->n[i] * clipped(a);
         if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
-        column->E[i] = held / fraction;
-        column->T[i] = implicit_temperature(law, column->E[i], column->T[i]);
+        const implicit_point last = {column->T[i], column->E[i], column->slope[i]};
+        const implicit_point point = implicit_temperature_near(law, held / fraction, last);
+        column->T[i] = point.T;
+        column->E[i] = point.E;
+        column->slope[i] = point.slope;
     }
     if (changed) calc_eta(&column->view, 1);
 }

@@ -70,6 +70,13 @@ double implicit_enthalpy(const parameter* record, double T);
 double implicit_temperature(const parameter* record, double E, double guess);
 // dE/dT at T: the heat capacity with its latent-heat peak.
 double implicit_capacity(const parameter* record, double T);
+// A solved point of the enthalpy law: T, E(T) and dE/dT there.
+typedef struct implicit_point {
+    double T, E, slope;
+} implicit_point;
+// The point of enthalpy E, starting from one solved before: near the answer, that saves the
+// first evaluation of the law.
+implicit_point implicit_temperature_near(const parameter* record, double E, implicit_point last);
 
 // ---- inside the module ----
 
@@ -99,9 +106,10 @@ typedef struct implicit_column {
     double* E;
     double* eta;
     double* levels[2];
-    double* flux; // total liquid flux per unit area across the face above each node, N + 2
-    double* heat; // enthalpy flux across the face above each node, N + 2
-    double* seen; // each node's alpha and Y that T, E and eta were last derived from
+    double* flux;  // total liquid flux per unit area across the face above each node, N + 2
+    double* heat;  // enthalpy flux across the face above each node, N + 2
+    double* slope; // scratch, N + 1: dE/dT at T
+    double* seen;  // each node's alpha and Y that T, E, slope and eta were last derived from
 } implicit_column;
 
 // 1 when the scheme can integrate the record with these options, else 0 and a message.
@@ -113,7 +121,7 @@ long implicit_size(int numSpace);
 int implicit_column_init(implicit_column* column, const parameter* record, int bottom,
                          double wetLimit);
 void implicit_column_free(implicit_column* column);
-// The temperatures and enthalpies of state y into the column's scratch (T, E, eta).
+// The temperatures and enthalpies of state y into the column's scratch (T, E, slope, eta).
 void implicit_column_unpack(implicit_column* column, const double* y);
 // f(y); returns 0, or 1 when y holds no number (the solver then tries a smaller step).
 int implicit_rhs(implicit_column* column, const double* y, double* ydot);

@@ -21,7 +21,7 @@ node_slopes slopes_of(const implicit_column* column, const double* y, int i)
     const parameter* law = &column->view;
     const int N = column->numSpace;
     node_slopes s = {0, 0, 0, 0, 0, y[1 + 2 * i] > 0};
-    const double capacity = implicit_capacity(law, column->T[i]);
+    const double capacity = column->slope[i];
     if (i == 0 || i == N) {
         s.T_Y = 1;
         s.E_Y = capacity;
@@ -144,19 +144,26 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
     for (int k = 1; k <= N; k++) {
         const node_slopes below = slopes_of(column, y, k);
         const face_slopes f = face_of(column, y, k, above, below);
-        const long first = 1 + 2 * (k - 1); // alpha of the node above; then its Y, alpha, Y below
-        const bool innerAbove = k - 1 > 0;
-        const bool innerBelow = k < N;
+        // The face takes from the node above (u) and gives to the node below (d). Its four
+        // columns: the two of u, then the two of d; its entries go into u's and d's rows.
+        const double fromU = -1 / (column->n[k - 1] * dz);
+        const double toD = 1 / (column->n[k] * dz);
+        const double heatU = k - 1 > 0 ? -1 / dz : 0; // end nodes hold their temperature
+        const double heatD = k < N ? 1 / dz : 0;
+        double* rowsU[2] = {&J->diag[4 * (k - 1)], &J->upper[4 * (k - 1)]};
+        double* rowsD[2] = {&J->lower[4 * k], &J->diag[4 * k]};
         for (int c = 0; c < 4; c++) {
-            // The face takes from the node above and gives to the node below.
-            implicit_blocks_add(J, 1 + 2 * (k - 1), first + c,
-                                -f.flux[c] / (column->n[k - 1] * dz));
-            implicit_blocks_add(J, 1 + 2 * k, first + c, f.flux[c] / (column->n[k] * dz));
-            if (innerAbove) implicit_blocks_add(J, 2 + 2 * (k - 1), first + c, -f.heat[c] / dz);
-            if (innerBelow) implicit_blocks_add(J, 2 + 2 * k, first + c, f.heat[c] / dz);
-            if (k == 1) implicit_blocks_add(J, 0, first + c, f.heat[c]);
-            if (k == N) implicit_blocks_add(J, 2 * N + 3, first + c, f.heat[c]);
+            double* u = rowsU[c / 2] + c % 2;
+            double* d = rowsD[c / 2] + c % 2;
+            u[0] += fromU * f.flux[c];
+            u[2] += heatU * f.heat[c];
+            d[0] += toD * f.flux[c];
+            d[2] += heatD * f.heat[c];
         }
+        if (k == 1)
+            for (int c = 0; c < 4; c++) J->top[c] += f.heat[c];
+        if (k == N)
+            for (int c = 0; c < 4; c++) J->bottom[c] += f.heat[c];
         above = below;
     }
     if (column->bottom == IMPLICIT_BOTTOM_POOL) {

@@ -161,6 +161,18 @@ TEST_P(EnthalpyLaw, SlopeIsTheHeatCapacityAndTheInverseIsExact)
     const double E = implicit_enthalpy(&p, T);
     for (double guess : {0.0, p.tFreeze, T, 1.0, 2.0})
         EXPECT_NEAR(implicit_temperature(&p, E, guess), T, 1e-15) << "guess " << guess;
+    // From points solved before, near and far, as a node's last state: the same temperature,
+    // and the slope there (the exact law's: the capacity law rounds 2 pi).
+    for (double kelvinAway : {0.0, 1e-6, -0.01, 0.3, -2.0, 30.0}) {
+        const double before = T + kelvinAway / p.tScale;
+        const implicit_point last = {before, implicit_enthalpy(&p, before),
+                                     implicit_capacity(&p, before)};
+        const implicit_point point = implicit_temperature_near(&p, E, last);
+        EXPECT_NEAR(point.T, T, 1e-15) << kelvinAway << " K away";
+        EXPECT_EQ(point.E, E);
+        EXPECT_NEAR(point.slope, implicit_capacity(&p, T), 1e-8 * p.capacity[0])
+            << kelvinAway << " K away";
+    }
     free_profiles(&p);
 }
 
