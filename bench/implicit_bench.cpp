@@ -1,6 +1,7 @@
 // Whole runs of the two schemes through the run engine, one after the other on one core: the
 // default column frozen through by each, with the error of its fronts against a fine reference,
-// and wet columns frozen by the implicit scheme. Prints one line per run.
+// and wet columns frozen by the implicit scheme. Prints one line per run, its wall time the
+// fastest of three.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -105,7 +106,7 @@ void sample_end(void* c, const parameter* record, int iter)
 }
 
 // One whole run through the engine, from its intake to the frozen column.
-outcome run(const settings_values& s, const engine_stepper* stepper, const void* options)
+outcome run_once(const settings_values& s, const engine_stepper* stepper, const void* options)
 {
     outcome o = {};
     const double interval = s.real[settings_find("timeInterv")];
@@ -124,6 +125,18 @@ outcome run(const settings_values& s, const engine_stepper* stepper, const void*
     o.frozenAt = result.iter * interval;
     if (stepper == &engine_explicit) o.steps = result.iter;
     return o;
+}
+
+// The fastest of three identical runs: the implicit ones take milliseconds, where one
+// interruption by the system would show.
+outcome run(const settings_values& s, const engine_stepper* stepper, const void* options)
+{
+    outcome best = run_once(s, stepper, options);
+    for (int k = 1; k < 3; k++) {
+        const outcome again = run_once(s, stepper, options);
+        if (again.wall < best.wall) best.wall = again.wall;
+    }
+    return best;
 }
 
 outcome run_explicit(const settings_values& s)
@@ -154,7 +167,7 @@ double front_error(const outcome& run, const outcome& reference)
 
 void print(const char* what, const outcome& o, double error)
 {
-    printf("%-56s wall %8.3f s  frozen at %6.0f s  steps %8ld  front error %6.3f mm\n", what,
+    printf("%-56s wall %8.4f s  frozen at %6.0f s  steps %8ld  front error %6.3f mm\n", what,
            o.wall, o.frozenAt, o.steps, error);
 }
 
@@ -178,9 +191,8 @@ int main()
         double interval, relTol;
     };
     double best = 0;
-    for (variant v : {variant{150, 1, 1e-6}, variant{150, 10, 1e-6}, variant{150, 60, 1e-6},
-                      variant{150, 60, 1e-4}, variant{150, 120, 1e-3}, variant{125, 60, 1e-4},
-                      variant{100, 60, 1e-4}}) {
+    for (variant v : {variant{150, 1, 1e-6}, variant{150, 60, 1e-6}, variant{150, 600, 1e-3},
+                      variant{125, 600, 1e-3}, variant{120, 600, 3e-3}, variant{100, 600, 3e-3}}) {
         const outcome run =
             run_implicit(default_column(v.numSpace, v.interval), IMPLICIT_BOTTOM_CLOSED, v.relTol);
         const double error = front_error(run, reference);
@@ -200,7 +212,7 @@ int main()
             settings_values s = default_column(100, 10);
             set(&s, "phiD", fraction / 1e6); // 1e6 Plateau borders per m^2
             const outcome run = run_implicit(s, bottom, 1e-6);
-            printf("%2.0f %% liquid, %-6s bottom  wall %6.3f s  frozen at %6.0f s  steps %6ld  "
+            printf("%2.0f %% liquid, %-6s bottom  wall %6.4f s  frozen at %6.0f s  steps %6ld  "
                    "pool %5.2f mm  largest liquid fraction now %.3f\n",
                    fraction * 100, bottom == IMPLICIT_BOTTOM_POOL ? "pool" : "closed", run.wall,
                    run.frozenAt, run.steps, run.pool * 1e3, run.maxLiquid);
