@@ -1,17 +1,12 @@
 #include "case.h"
 
+#include "fixtures.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
-
-void set(settings_values* v, const char* key, double value)
-{
-    const int k = settings_find(key);
-    if (setting_is_whole(k)) v->whole[k] = (long long)value;
-    else v->real[k] = value;
-}
 
 // Linear interpolation of a profile of from + 1 nodes onto to + 1 nodes.
 void resample(double* out, int to, const double* in, int from)
@@ -42,35 +37,12 @@ void keep_end(void* context, const parameter* record, int iter)
 
 settings_values bench_settings(int numSpace, long maxIter)
 {
-    settings_values v = {};
-    const struct {
-        const char* key;
-        double value;
-    } entered[] = {
-        {"tempInitial", 293.15},
-        {"tempFreeze", 273.15},
-        {"tempBottom", 253.15},
-        {"tempTop", 253.15},
-        {"foamHeight", 0.1},
-        {"gravity", 9.81},
-        {"density", 1000},
-        {"thermCond", 0.5},
-        {"surfTens", 0.03},
-        {"timeInterv", 0.01},
-        {"plotFreq", 1e9},
-        {"printFreq", 1e9},
-        {"bubbleD", 1e6},
-        {"phiD", 3e-9},
-        {"etaMax", 1.0},
-        {"etaMin", 0.001},
-        {"etaC", 1.0},
-        {"latent", 334000},
-        {"cW", 1.0},
-        {"cp", 4000},
-    };
-    for (const auto& e : entered) set(&v, e.key, e.value);
-    set(&v, "numSpace", numSpace);
-    set(&v, "maxIter", (double)maxIter);
+    // The worked example of the tests, without refreshes or snapshots in the timed steps.
+    settings_values v = worked_settings();
+    set_setting(&v, "plotFreq", 1e9);
+    set_setting(&v, "printFreq", 1e9);
+    set_setting(&v, "numSpace", numSpace);
+    set_setting(&v, "maxIter", (double)maxIter);
     return v;
 }
 

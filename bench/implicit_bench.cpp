@@ -10,27 +10,21 @@
 #include <vector>
 
 #include "case.h"
+#include "fixtures.h"
 #include "implicit/implicit.h"
 
 namespace {
 
 const int hour = 3600;
 
-void set(settings_values* v, const char* key, double value)
-{
-    const int k = settings_find(key);
-    if (setting_is_whole(k)) v->whole[k] = (long long)value;
-    else v->real[k] = value;
-}
-
 // The default settings of the application (examples/default.properties), run until frozen.
 settings_values default_column(int numSpace, double timeInterv)
 {
     settings_values s = bench_settings(numSpace, 0);
-    set(&s, "timeInterv", timeInterv);
-    set(&s, "thermCond", 0.6);
-    set(&s, "cp", 4180);
-    set(&s, "phiD", 1e-9);
+    set_setting(&s, "timeInterv", timeInterv);
+    set_setting(&s, "thermCond", 0.6);
+    set_setting(&s, "cp", 4180);
+    set_setting(&s, "phiD", 1e-9);
     return s;
 }
 
@@ -210,7 +204,7 @@ int main()
     for (double fraction : {0.10, 0.20}) {
         for (int bottom : {IMPLICIT_BOTTOM_POOL, IMPLICIT_BOTTOM_CLOSED}) {
             settings_values s = default_column(100, 10);
-            set(&s, "phiD", fraction / 1e6); // 1e6 Plateau borders per m^2
+            set_setting(&s, "phiD", fraction / 1e6); // 1e6 Plateau borders per m^2
             const outcome run = run_implicit(s, bottom, 1e-6);
             printf("%2.0f %% liquid, %-6s bottom  wall %6.4f s  frozen at %6.0f s  steps %6ld  "
                    "pool %5.2f mm  largest liquid fraction now %.3f\n",
