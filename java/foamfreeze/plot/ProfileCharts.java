@@ -256,8 +256,10 @@ public final class ProfileCharts {
         data.addSeries(series("start", s, start, log, left));
         paints.add(START);
         strokes.add(new BasicStroke(1.2f));
+        boolean previousHidden = false;
         if (s.refreshed()) {
-            if (!Arrays.equals(prev, now)) {
+            previousHidden = !Arrays.equals(prev, now) && withinAPixel(start, prev, now, log);
+            if (!Arrays.equals(prev, now) && !previousHidden) {
                 // The previous profile was the current one a refresh ago (or, before the second
                 // refresh, nothing at all): what it leaves out is not counted again.
                 data.addSeries(series("previous", s, prev, log, new Left()));
@@ -285,8 +287,38 @@ public final class ProfileCharts {
         }
         XYPlot plot = new XYPlot(data, x, depthAxis(s), r);
         JFreeChart chart = styled(title, plot);
-        chart.addSubtitle(new TextTitle(timeLine(s)));
+        chart.addSubtitle(new TextTitle(timeLine(s) + (previousHidden ? "; previous: the same to a pixel" : "")));
         return chart;
+    }
+
+    /** Share of the axis below which two profiles draw as one line at the sizes the plots have. */
+    private static final double PIXEL = 0.002;
+
+    /**
+     * True when the previous profile lies within a pixel of the current one everywhere: drawn, it
+     * would only hide under it. Log axes compare the logarithms.
+     */
+    static boolean withinAPixel(double[] start, double[] prev, double[] now, boolean log) {
+        double lo = Double.POSITIVE_INFINITY;
+        double hi = Double.NEGATIVE_INFINITY;
+        double apart = 0;
+        for (int i = 0; i < now.length; i++) {
+            double[] v = {start[i], prev[i], now[i]};
+            for (int k = 0; k < 3; k++) {
+                v[k] = log ? (v[k] > 0 ? Math.log10(v[k]) : Double.NaN) : v[k];
+                if (Double.isFinite(v[k])) {
+                    lo = Math.min(lo, v[k]);
+                    hi = Math.max(hi, v[k]);
+                }
+            }
+            if (Double.isFinite(v[1]) != Double.isFinite(v[2])) {
+                return false;
+            }
+            if (Double.isFinite(v[1])) {
+                apart = Math.max(apart, Math.abs(v[1] - v[2]));
+            }
+        }
+        return hi > lo && apart <= PIXEL * (hi - lo);
     }
 
     private static JFreeChart styled(String title, XYPlot plot) {
