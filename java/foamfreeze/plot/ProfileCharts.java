@@ -27,6 +27,7 @@ import org.jfree.chart.JFreeChart;
 import org.jfree.chart.axis.LogAxis;
 import org.jfree.chart.axis.NumberAxis;
 import org.jfree.chart.axis.ValueAxis;
+import org.jfree.chart.plot.SeriesRenderingOrder;
 import org.jfree.chart.plot.ValueMarker;
 import org.jfree.chart.plot.XYPlot;
 import org.jfree.chart.renderer.xy.XYLineAndShapeRenderer;
@@ -266,7 +267,7 @@ public final class ProfileCharts {
                 paints.add(PREV);
                 strokes.add(DASHED);
             }
-            data.addSeries(series("current", s, now, log, left));
+            data.addSeries(series(previousHidden ? "current (= previous)" : "current", s, now, log, left));
             paints.add(NOW);
             strokes.add(new BasicStroke(2.2f));
         }
@@ -286,8 +287,10 @@ public final class ProfileCharts {
             r.setSeriesStroke(k, strokes.get(k));
         }
         XYPlot plot = new XYPlot(data, x, depthAxis(s), r);
+        // Current last, on top: the dashed previous shows only where the profile has moved.
+        plot.setSeriesRenderingOrder(SeriesRenderingOrder.FORWARD);
         JFreeChart chart = styled(title, plot);
-        chart.addSubtitle(new TextTitle(timeLine(s) + (previousHidden ? "; previous: the same to a pixel" : "")));
+        chart.addSubtitle(new TextTitle(timeLine(s)));
         return chart;
     }
 
