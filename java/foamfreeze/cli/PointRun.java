@@ -1,5 +1,6 @@
 package foamfreeze.cli;
 
+import foamfreeze.results.AtomicFile;
 import foamfreeze.engine.Snapshot;
 import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
@@ -12,11 +13,9 @@ import foamfreeze.sweep.ResultFile;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.io.PrintStream;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 
 /**
  * One point of a sweep in its folder: the settings file, then the run through the runner's own
@@ -143,8 +142,6 @@ final class PointRun {
     }
 
     private static void writeAtomically(Path file, String text) throws IOException {
-        Path temporary = file.resolveSibling(file.getFileName() + ".part");
-        Files.writeString(temporary, text, StandardCharsets.UTF_8);
-        Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        AtomicFile.writeString(file, text);
     }
 }

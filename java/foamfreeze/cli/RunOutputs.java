@@ -1,26 +1,21 @@
 package foamfreeze.cli;
 
+import foamfreeze.results.AtomicFile;
+
 import foamfreeze.settings.SettingsException;
 import java.io.IOException;
 import java.nio.channels.FileChannel;
 import java.nio.channels.FileLock;
-import java.nio.file.AtomicMoveNotSupportedException;
-import java.nio.file.DirectoryStream;
-import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.LinkOption;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.BasicFileAttributes;
-import java.security.SecureRandom;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
-import java.util.regex.Matcher;
-import java.util.regex.Pattern;
 
 /**
  * The files one run writes, and the only place that decides where they go. Each output is
@@ -37,12 +32,8 @@ public final class RunOutputs implements AutoCloseable {
     /** The output every run has; the lock sits beside it. */
     public static final String REPORT = "report";
 
-    private static final SecureRandom RANDOM = new SecureRandom();
     /** The lock files this process holds. */
     private static final Map<Path, Boolean> LOCKED = new ConcurrentHashMap<>();
-    private static final Pattern TEMP = Pattern.compile("\\.(.*)\\.(\\d+)-[0-9a-f]{8}\\.part");
-    /** Longest target name kept in a temporary name, so that it stays within the system's limit. */
-    private static final int NAME_KEPT = 120;
 
     /** One output: its name in messages, where it was asked for, its target and temporary file. */
     private static final class Output {
@@ -94,7 +85,7 @@ public final class RunOutputs implements AutoCloseable {
             removeStaleTemporaries();
         }
         for (Output o : outputs.values()) {
-            o.temp = o.direct ? o.target : createTemporary(o.target);
+            o.temp = o.direct ? o.target : AtomicFile.createTemporary(o.target);
         }
     }
 
@@ -112,12 +103,7 @@ public final class RunOutputs implements AutoCloseable {
     public void commit(String name) throws IOException {
         Output o = output(name);
         if (!o.direct) {
-            keepPermissions(o);
-            try {
-                Files.move(o.temp, o.target, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
-            } catch (AtomicMoveNotSupportedException e) {
-                Files.move(o.temp, o.target, StandardCopyOption.REPLACE_EXISTING);
-            }
+            AtomicFile.replace(o.temp, o.target);
         }
         o.written = true;
     }
@@ -308,63 +294,9 @@ public final class RunOutputs implements AutoCloseable {
      */
     private void removeStaleTemporaries() {
         for (Output o : outputs.values()) {
-            if (o.direct) {
-                continue;
+            if (!o.direct) {
+                AtomicFile.removeStale(o.target);
             }
-            Path dir = o.target.getParent();
-            String base = shortened(o.target.getFileName().toString());
-            try (DirectoryStream<Path> list = Files.newDirectoryStream(dir, "." + globEscape(base) + ".*.part")) {
-                for (Path p : list) {
-                    Matcher m = TEMP.matcher(p.getFileName().toString());
-                    if (m.matches() && m.group(1).equals(base) && !alive(Long.parseLong(m.group(2)))) {
-                        deleteQuietly(p);
-                    }
-                }
-            } catch (IOException | RuntimeException ignored) {
-                // left for the next run
-            }
-        }
-    }
-
-    private static boolean alive(long pid) {
-        return ProcessHandle.of(pid).map(ProcessHandle::isAlive).orElse(false);
-    }
-
-    private static Path createTemporary(Path target) throws IOException {
-        String base = shortened(target.getFileName().toString());
-        long pid = ProcessHandle.current().pid();
-        for (int attempt = 0; ; attempt++) {
-            Path temp = target.resolveSibling(String.format(".%s.%d-%08x.part", base, pid, RANDOM.nextInt()));
-            try {
-                return Files.createFile(temp);
-            } catch (FileAlreadyExistsException e) {
-                if (attempt > 100) {
-                    throw e;
-                }
-            }
-        }
-    }
-
-    private static String shortened(String name) {
-        if (name.length() <= NAME_KEPT) {
-            return name;
-        }
-        int end = name.offsetByCodePoints(0, name.codePointCount(0, NAME_KEPT));
-        return name.substring(0, Math.min(end, NAME_KEPT));
-    }
-
-    private static String globEscape(String s) {
-        return s.replaceAll("([\\\\*?\\[\\]{}])", "\\\\$1");
-    }
-
-    /** A replaced file keeps its permissions. */
-    private static void keepPermissions(Output o) {
-        try {
-            if (Files.isRegularFile(o.target)) {
-                Files.setPosixFilePermissions(o.temp, Files.getPosixFilePermissions(o.target));
-            }
-        } catch (IOException | UnsupportedOperationException ignored) {
-            // the new file keeps the permissions it was created with
         }
     }
 

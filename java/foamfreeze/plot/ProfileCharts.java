@@ -1,5 +1,6 @@
 package foamfreeze.plot;
 
+import foamfreeze.results.AtomicFile;
 import foamfreeze.engine.FrontHistory;
 import foamfreeze.engine.Snapshot;
 import foamfreeze.plot.PlotOptions.Panel;
@@ -15,9 +16,7 @@ import java.awt.Stroke;
 import java.awt.geom.Rectangle2D;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
-import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -229,18 +228,11 @@ public final class ProfileCharts {
 
     public static void writePng(Snapshot s, PlotOptions o, Path file, int width, int height) throws IOException {
         BufferedImage image = image(s, o, width, height);
-        // A name of its own, so two writers of one PNG never share a temporary file; the writer
-        // creates it, with the permissions a new file gets.
-        Path tmp = file.resolveSibling("." + file.getFileName() + "." + ProcessHandle.current().pid() + "-"
-                + Long.toHexString(java.util.concurrent.ThreadLocalRandom.current().nextLong()) + ".part");
-        try {
+        AtomicFile.write(file, tmp -> {
             if (!ImageIO.write(image, "png", tmp.toFile())) {
                 throw new IOException("no PNG writer");
             }
-            Files.move(tmp, file, StandardCopyOption.REPLACE_EXISTING);
-        } finally {
-            Files.deleteIfExists(tmp);
-        }
+        });
     }
 
     /** Counts of the values a plot left out. */

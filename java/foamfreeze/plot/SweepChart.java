@@ -1,12 +1,11 @@
 package foamfreeze.plot;
 
+import foamfreeze.results.AtomicFile;
 import java.awt.BasicStroke;
 import java.awt.Color;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
-import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import javax.imageio.ImageIO;
 import org.jfree.chart.ChartFactory;
 import org.jfree.chart.JFreeChart;
@@ -53,10 +52,10 @@ public final class SweepChart {
     /** Writes the chart as a PNG, under a temporary name first. */
     public static void writePng(JFreeChart chart, Path file) throws IOException {
         BufferedImage image = chart.createBufferedImage(900, 600);
-        Path tmp = file.resolveSibling(file.getFileName() + ".part");
-        if (!ImageIO.write(image, "png", tmp.toFile())) {
-            throw new IOException("no PNG writer");
-        }
-        Files.move(tmp, file, StandardCopyOption.REPLACE_EXISTING);
+        AtomicFile.write(file, tmp -> {
+            if (!ImageIO.write(image, "png", tmp.toFile())) {
+                throw new IOException("no PNG writer");
+            }
+        });
     }
 }

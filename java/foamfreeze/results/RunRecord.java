@@ -3,9 +3,7 @@ package foamfreeze.results;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsFile;
 import java.io.IOException;
-import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.time.Instant;
 import java.time.temporal.ChronoUnit;
 import java.util.ArrayList;
@@ -48,16 +46,7 @@ public final class RunRecord {
         c.add("message: " + (facts.message() == null || facts.message().isEmpty() ? "-" : facts.message()));
         c.add("command: " + facts.commandLine());
         c.add("report: " + files.report() + " (fileName below names a new one beside it)");
-        // A name of its own, so two writers of one record never share a temporary file; the
-        // writer creates it, with the permissions a new file gets.
-        Path tmp = destination.resolveSibling("." + destination.getFileName() + "." + ProcessHandle.current().pid() + "-"
-                + Long.toHexString(java.util.concurrent.ThreadLocalRandom.current().nextLong()) + ".part");
-        try {
-            SettingsFile.save(used, tmp, c);
-            Files.move(tmp, destination, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
-        } finally {
-            Files.deleteIfExists(tmp);
-        }
+        AtomicFile.write(destination, tmp -> SettingsFile.save(used, tmp, c));
     }
 
     /** "run.rerun.txt" beside "run.txt". */

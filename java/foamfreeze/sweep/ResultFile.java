@@ -1,11 +1,11 @@
 package foamfreeze.sweep;
 
+import foamfreeze.results.AtomicFile;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -37,9 +37,7 @@ public final class ResultFile {
         line(b, "liquidStart", Double.toString(r.liquidStart()));
         line(b, "liquidEnd", Double.toString(r.liquidEnd()));
         line(b, "wallTime", Double.toString(r.wallSeconds()));
-        Path temporary = file.resolveSibling(file.getFileName() + ".part");
-        Files.writeString(temporary, b, StandardCharsets.UTF_8);
-        Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        AtomicFile.writeString(file, b);
     }
 
     /** The result in the file, or null when there is none or it cannot be read as one. */

@@ -1,10 +1,10 @@
 package foamfreeze.sweep;
 
+import foamfreeze.results.AtomicFile;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.Comparator;
@@ -52,8 +52,6 @@ public final class SummaryFile {
         for (PointResult r : sorted) {
             b.append(SummaryCsv.row(keys, r));
         }
-        Path temporary = file.resolveSibling(NAME + ".part");
-        Files.writeString(temporary, b, StandardCharsets.UTF_8);
-        Files.move(temporary, file, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
+        AtomicFile.writeString(file, b);
     }
 }
