@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "case.h"
-#include "fixtures.h"
 #include "engine/estimate.h"
+#include "fixtures.h"
 #include "implicit/implicit.h"
 
 namespace {

@@ -21,8 +21,7 @@ int timed_start(void** state, parameter* record, const void* options, char* mess
 {
     timed* t = (timed*)options;
     *state = t;
-    return !t->inner->start
-           || t->inner->start(&t->state, record, t->options, message, size);
+    return !t->inner->start || t->inner->start(&t->state, record, t->options, message, size);
 }
 
 int timed_step(void* state, parameter* record, int iter, char* message, size_t size)
@@ -34,9 +33,9 @@ int timed_step(void* state, parameter* record, int iter, char* message, size_t s
     if (t->frozenAt < 0 && after < record->tFreeze) {
         const double located = t->inner->freeze_time ? t->inner->freeze_time(t->state) : -1;
         const double share = before > after ? (before - record->tFreeze) / (before - after) : 1;
-        t->frozenAt = located >= 0 ? located
-                                   : (iter - 1 + fmin(fmax(share, 0), 1)) * record->dt
-                                         * record->timeScale;
+        t->frozenAt = located >= 0
+                          ? located
+                          : (iter - 1 + fmin(fmax(share, 0), 1)) * record->dt * record->timeScale;
     }
     return 1;
 }
@@ -47,8 +46,8 @@ void timed_finish(void* state)
     if (t->inner->finish) t->inner->finish(t->state);
 }
 
-const engine_stepper timed_stepper = {"timed", timed_start, timed_step, timed_finish, NULL, NULL,
-                                      NULL};
+const engine_stepper timed_stepper = {"timed", timed_start, timed_step, timed_finish,
+                                      NULL,    NULL,        NULL};
 
 } // namespace
 

@@ -1,4 +1,5 @@
-// The column as conservative finite volumes, one cell of width dz around every node:
+// The column as conservative finite volumes, one cell of width dz around every inner node and
+// half of one at each end node, so that the cells make up the column's height exactly:
 //
 //   n d(alpha)/dt          + d(n Q)/dz   = 0,  Q = (g alpha^2 - 1/2 sqrt(alpha) d(alpha)/dz) / eta
 //   d(n alpha E)/dt        + d(n Q E)/dz = (1/heatNumber) d/dz (n alpha dT/dz)
@@ -31,7 +32,7 @@ inline double clipped(double a)
 double pool_exchange(const implicit_column* column, const double* y)
 {
     const int N = column->numSpace;
-    const double cell = column->n[N] * column->dz;
+    const double cell = column->n[N] * implicit_width(column, N);
     const double excess = y[1 + 2 * N] - column->alphaWet;
     double G = cell * column->poolRate * excess;
     if (G < 0) {
@@ -171,7 +172,7 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
 
     ydot[0] = heat[1];
     for (int i = 0; i <= N; i++) {
-        ydot[1 + 2 * i] = (flux[i] - flux[i + 1]) / (n[i] * dz);
+        ydot[1 + 2 * i] = (flux[i] - flux[i + 1]) / (n[i] * implicit_width(column, i));
         ydot[2 + 2 * i] = i == 0 || i == N ? 0 : (heat[i] - heat[i + 1]) / dz;
     }
     ydot[2 * N + 3] = heat[N];

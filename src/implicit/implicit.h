@@ -112,6 +112,13 @@ typedef struct implicit_column {
     double* seen;  // each node's alpha and Y that T, E, slope and eta were last derived from
 } implicit_column;
 
+// Width of node i's finite volume: half a cell at the two end nodes, whose faces are the
+// column's ends, a whole one elsewhere; the volumes add up to the column's height.
+static inline double implicit_width(const implicit_column* column, int i)
+{
+    return i == 0 || i == column->numSpace ? 0.5 * column->dz : column->dz;
+}
+
 // 1 when the scheme can integrate the record with these options, else 0 and a message.
 int implicit_check(const parameter* record, const implicit_options* options, char* message,
                    size_t size);

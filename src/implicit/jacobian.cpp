@@ -112,7 +112,7 @@ face_slopes face_of(const implicit_column* column, const double* y, int k, const
 void pool_slopes(const implicit_column* column, const double* y, double* G_a, double* G_pool)
 {
     const int N = column->numSpace;
-    const double cell = column->n[N] * column->dz;
+    const double cell = column->n[N] * implicit_width(column, N);
     const double rate = cell * column->poolRate;
     const double G = rate * (y[1 + 2 * N] - column->alphaWet);
     *G_a = rate;
@@ -146,8 +146,8 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
         const face_slopes f = face_of(column, y, k, above, below);
         // The face takes from the node above (u) and gives to the node below (d). Its four
         // columns: the two of u, then the two of d; its entries go into u's and d's rows.
-        const double fromU = -1 / (column->n[k - 1] * dz);
-        const double toD = 1 / (column->n[k] * dz);
+        const double fromU = -1 / (column->n[k - 1] * implicit_width(column, k - 1));
+        const double toD = 1 / (column->n[k] * implicit_width(column, k));
         const double heatU = k - 1 > 0 ? -1 / dz : 0; // end nodes hold their temperature
         const double heatD = k < N ? 1 / dz : 0;
         double* rowsU[2] = {&J->diag[4 * (k - 1)], &J->upper[4 * (k - 1)]};
@@ -169,7 +169,7 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
     if (column->bottom == IMPLICIT_BOTTOM_POOL) {
         double G_a = 0, G_pool = 0;
         pool_slopes(column, y, &G_a, &G_pool);
-        const double cell = column->n[N] * dz;
+        const double cell = column->n[N] * implicit_width(column, N);
         implicit_blocks_add(J, 1 + 2 * N, 1 + 2 * N, -G_a / cell);
         implicit_blocks_add(J, 1 + 2 * N, 2 * N + 4, -G_pool / cell);
         implicit_blocks_add(J, 2 * N + 4, 1 + 2 * N, G_a);

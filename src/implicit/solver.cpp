@@ -165,15 +165,15 @@ void measure_wetness(implicit_state* state, const parameter* record, int level)
     const double* alpha = record->alpha[level];
     // The lowest node of a pool bottom sits at the wet limit by construction.
     const int last = state->options.bottom == IMPLICIT_BOTTOM_POOL ? N - 1 : N;
-    int wet = 0;
+    double wet = 0;
     double maxLiquid = 0;
     for (int i = 0; i <= N; i++) {
         const double liquid = record->n[i] * alpha[i];
         if (liquid > maxLiquid) maxLiquid = liquid;
-        if (i <= last && liquid > state->options.wetLimit) wet++;
+        if (i <= last && liquid > state->options.wetLimit) wet += implicit_width(&state->column, i);
     }
     state->maxLiquid = maxLiquid;
-    state->wetDepth = wet * record->dz;
+    state->wetDepth = wet;
     if (state->wetDepth > state->wetDepthMax) state->wetDepthMax = state->wetDepth;
 }
 

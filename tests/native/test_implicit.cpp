@@ -42,11 +42,14 @@ void explicit_iterations(parameter* record, int first, int last)
         engine_explicit.step(NULL, record, iter, message, sizeof message);
 }
 
-// Sum of n alpha dz over every node of a level: the total liquid the report prints.
+// Sum of n alpha over the finite volumes of a level (half cells at the two end nodes): the liquid
+// the implicit scheme conserves.
 double total_liquid(const parameter* record, int level)
 {
-    double sum = 0;
-    for (int i = 0; i <= record->numSpace; i++) sum += record->alpha[level][i] * record->n[i];
+    const int N = record->numSpace;
+    double sum =
+        0.5 * (record->alpha[level][0] * record->n[0] + record->alpha[level][N] * record->n[N]);
+    for (int i = 1; i < N; i++) sum += record->alpha[level][i] * record->n[i];
     return sum * record->dz;
 }
 
@@ -237,7 +240,7 @@ struct mid_freeze {
         }
         y[0] = 0.1;
         y[2 * N + 3] = 0.2;
-        y[2 * N + 4] = c.poolCells * p.n[N] * p.dz * wet;
+        y[2 * N + 4] = c.poolCells * p.n[N] * 0.5 * p.dz * wet; // the lowest node's half cell
         implicit_jacobian(&column, y.data(), &J);
     }
     ~mid_freeze()
@@ -432,6 +435,8 @@ TEST_P(WholeRun, FreezesThroughConservingLiquidAndEnthalpy)
     implicit_run run(foam(c.liquidFraction, c.numSpace, c.timeInterv), options(c.bottom));
     ASSERT_NE(run.state, nullptr) << run.message;
     const double liquid = total_liquid(&run.record, 0);
+    // A uniform column starts with its liquid fraction times its height, not one cell more.
+    EXPECT_NEAR(liquid, c.liquidFraction * run.record.height, 1e-12 * liquid);
     const double enthalpy = run.inner_enthalpy();
     double enthalpyScale = 0; // the largest change of enthalpy the balance must account for
     double worstLiquid = 0, worstHeat = 0, smallestArea = 1;
@@ -506,7 +511,8 @@ TEST(RestingProfile, ClosedColumnReachesOneOverSquareAndConvergesUnderRefinement
         const double h = run.record.height;
         auto held = [&](double c) {
             double sum = 0;
-            for (int i = 0; i <= numSpace; i++) sum += n * dz / pow(c - g * i * dz, 2.0);
+            for (int i = 0; i <= numSpace; i++)
+                sum += (i == 0 || i == numSpace ? 0.5 : 1) * n * dz / pow(c - g * i * dz, 2.0);
             return sum - liquid;
         };
         const double c = bisect(held, g * h * (1 + 1e-12) + 1e-9, g * h + 1e6);
