@@ -58,6 +58,14 @@ implicit_state* implicit_start(parameter* record, const implicit_options* option
 // internal step. Writes level iter % 2 of alpha and T, fills eta, capacity and Q from the new
 // state and moves the fronts. Returns 1, or 0 with a message when the solver gives up.
 int implicit_step(implicit_state* state, parameter* record, int iter, char* message, size_t size);
+// The simulated time in s at which the warmest node fell to the freezing temperature within the
+// last iteration, located by the solver's root finding; -1 unless the iteration ended frozen.
+double implicit_freeze_time(const implicit_state* state);
+// The state at simulated time `time` s within the solver's last internal step (its interpolating
+// polynomial), as the record holds it: alpha (clipped at zero) and T of every node. 0 when time
+// lies outside that step. The last internal step of an iteration ends on the iteration's time.
+int implicit_sample(implicit_state* state, const parameter* record, double time, double* alpha,
+                    double* T);
 // Liquid that ran into the pool so far.
 double implicit_pool(const implicit_state* state);
 void implicit_totals_get(const implicit_state* state, implicit_totals* totals);

@@ -32,6 +32,8 @@ struct implicit_state {
     double wetDepthMax;
     double wetDepth;
     double maxLiquid;
+    double freezeEnthalpy; // E(tFreeze): a node is warmer than freezing exactly when its E is above
+    double frozenAt; // scaled time the warmest node fell to freezing in the last step; -1 if not
     char solverMessage[256];
 };
 
@@ -39,6 +41,8 @@ namespace {
 
 // Beyond this many internal steps inside one dt the solver is struggling, not progressing.
 const long max_steps_per_call = 20000;
+// Roots of the freezing test within one iteration before the rest of it is integrated at once.
+const int max_roots_per_call = 100;
 
 void say(char* message, size_t size, const char* format, ...)
 {
@@ -59,6 +63,30 @@ int jacobian(double, N_Vector y, N_Vector, SUNMatrix J, void* data, N_Vector, N_
 {
     implicit_state* state = (implicit_state*)data;
     return implicit_jacobian(&state->column, N_VGetArrayPointer(y), implicit_blocks_of(J));
+}
+
+// Zero where the warmest node is at the freezing temperature: the largest enthalpy of a node less
+// E(tFreeze). E grows with T, so the root is that of the warmest temperature, found without
+// inverting the enthalpy law.
+int warmest_above_freezing(double, N_Vector yv, double* g, void* data)
+{
+    implicit_state* state = (implicit_state*)data;
+    const implicit_column* column = &state->column;
+    const int N = column->numSpace;
+    const double* y = N_VGetArrayPointer(yv);
+    double warmest = -INFINITY;
+    for (int i = 0; i <= N; i++) {
+        double E;
+        if (i == 0 || i == N) E = implicit_enthalpy(&column->view, y[2 + 2 * i]); // held T
+        else {
+            double fraction = column->n[i] * (y[1 + 2 * i] > 0 ? y[1 + 2 * i] : 0);
+            if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
+            E = y[2 + 2 * i] / fraction;
+        }
+        if (E > warmest) warmest = E;
+    }
+    g[0] = warmest - state->freezeEnthalpy;
+    return 0;
 }
 
 // CVODE's own messages are kept for ours instead of going to stderr.
@@ -148,6 +176,11 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(state->cvode, record->dt);
     if (flag == CV_SUCCESS) flag = CVodeSetMaxNumSteps(state->cvode, max_steps_per_call);
     if (flag == CV_SUCCESS) flag = CVodeSetConstraints(state->cvode, state->constraints);
+    // The instant of full freezing: the warmest node falling through tFreeze.
+    int falling = -1;
+    if (flag == CV_SUCCESS) flag = CVodeRootInit(state->cvode, 1, warmest_above_freezing);
+    if (flag == CV_SUCCESS) flag = CVodeSetRootDirection(state->cvode, &falling);
+    if (flag == CV_SUCCESS) flag = CVodeSetNoInactiveRootWarn(state->cvode);
     if (flag != CV_SUCCESS) {
         char* name = CVodeGetReturnFlagName(flag);
         say(message, size, "the implicit solver could not start (%s%s%s)", name ? name : "?",
@@ -210,6 +243,8 @@ extern "C" implicit_state* implicit_start(parameter* record, const implicit_opti
         return NULL;
     }
     state->options = *options;
+    state->freezeEnthalpy = implicit_enthalpy(record, record->tFreeze);
+    state->frozenAt = -1;
     if (!implicit_column_init(&state->column, record, options->bottom, options->wetLimit)) {
         say(message, size, "the implicit solver could not start: out of memory");
         implicit_finish(state);
@@ -235,8 +270,15 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
         return 0;
     }
     state->solverMessage[0] = '\0';
+    state->frozenAt = -1;
     CVodeSetStopTime(state->cvode, target);
-    const int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    double located = -1;
+    int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    // A root ends the call early: note the instant and go on to the end of the iteration.
+    for (int roots = 0; flag == CV_ROOT_RETURN && roots < max_roots_per_call; roots++) {
+        located = reached;
+        flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    }
     if (flag < 0) {
         char* name = CVodeGetReturnFlagName(flag);
         say(message, size,
@@ -249,7 +291,38 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     }
     write_level(state, record, iter % 2);
     det_freezing_front(record, iter);
+    // Only a fall that the iteration ends below freezing is the column's freezing instant.
+    if (array_max(record->T[iter % 2], record->numSpace) < record->tFreeze)
+        state->frozenAt = located;
     return 1;
+}
+
+extern "C" double implicit_freeze_time(const implicit_state* state)
+{
+    return state->frozenAt < 0 ? -1 : state->frozenAt * state->column.view.timeScale;
+}
+
+extern "C" int implicit_sample(implicit_state* state, const parameter* record, double time,
+                               double* alpha, double* T)
+{
+    const int N = record->numSpace;
+    N_Vector at = N_VClone(state->y);
+    if (at == NULL) return 0;
+    const int flag = CVodeGetDky(state->cvode, time / record->timeScale, 0, at);
+    const double* y = N_VGetArrayPointer(at);
+    for (int i = 0; flag == CV_SUCCESS && i <= N; i++) {
+        const double a = y[1 + 2 * i] > 0 ? y[1 + 2 * i] : 0;
+        alpha[i] = a;
+        if (i == 0 || i == N) {
+            T[i] = y[2 + 2 * i];
+            continue;
+        }
+        double fraction = record->n[i] * a;
+        if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
+        T[i] = implicit_temperature(record, y[2 + 2 * i] / fraction, state->column.T[i]);
+    }
+    N_VDestroy(at);
+    return flag == CV_SUCCESS;
 }
 
 extern "C" double implicit_pool(const implicit_state* state)

@@ -476,6 +476,67 @@ INSTANTIATE_TEST_SUITE_P(
                       whole_run{"TwentyPercentClosed", 0.20, 100, 10, IMPLICIT_BOTTOM_CLOSED}),
     [](const ::testing::TestParamInfo<whole_run>& info) { return std::string(info.param.name); });
 
+// ---- the freezing instant and the dense output ----
+
+// Runs until frozen; the located instant in s (negative when none was located).
+double located_freezing(implicit_run& run)
+{
+    while (!run.frozen() && run.iter < 100000)
+        if (!run.step()) return NAN;
+    return implicit_freeze_time(run.state);
+}
+
+TEST(FreezingInstant, IsLocatedInsideTheLastIterationAsAFineStepFindsIt)
+{
+    implicit_options fine = options();
+    fine.relTol = 1e-9;
+    implicit_run reference(foam(0.001, 60, 1), fine);
+    ASSERT_NE(reference.state, nullptr) << reference.message;
+    const double exact = located_freezing(reference);
+    ASSERT_GT(exact, (reference.iter - 1) * 1.0) << reference.message;
+    ASSERT_LE(exact, reference.iter * 1.0);
+    // Steps of ten minutes: the instant falls inside the last one, where the step's end was
+    // up to 600 s late, and agrees with the fine steps to well under a second.
+    for (double interval : {60.0, 600.0}) {
+        implicit_run run(foam(0.001, 60, interval), options());
+        ASSERT_NE(run.state, nullptr) << run.message;
+        const double at = located_freezing(run);
+        EXPECT_GT(at, (run.iter - 1) * interval) << interval;
+        EXPECT_LE(at, run.iter * interval) << interval;
+        EXPECT_NEAR(at, exact, 0.5) << interval;
+        printf("freezing located at %.3f s with steps of %g s (fine steps: %.3f s; the end of the "
+               "step: %.0f s)\n",
+               at, interval, exact, run.seconds());
+    }
+    // Before the column freezes, no instant.
+    implicit_run warmRun(warm(foam(0.05, 40, 60)), options());
+    ASSERT_TRUE(warmRun.run_to(10)) << warmRun.message;
+    EXPECT_LT(implicit_freeze_time(warmRun.state), 0);
+}
+
+TEST(DenseOutput, GivesTheStateAtTheEndOfTheStepAndNearIt)
+{
+    implicit_run run(foam(0.10, 50, 60), options(IMPLICIT_BOTTOM_POOL));
+    ASSERT_NE(run.state, nullptr) << run.message;
+    ASSERT_TRUE(run.run_to(30)) << run.message; // mid-freeze, the liquid still draining
+    const int N = run.record.numSpace;
+    std::vector<double> alpha(N + 1), T(N + 1), alphaNear(N + 1), TNear(N + 1);
+    ASSERT_TRUE(implicit_sample(run.state, &run.record, run.seconds(), alpha.data(), T.data()));
+    for (int i = 0; i <= N; i++) {
+        EXPECT_NEAR(alpha[i], run.alpha()[i], 1e-12 * run.alpha()[i]) << i;
+        EXPECT_NEAR(T[i], run.T()[i], 1e-12 * run.T()[i]) << i;
+    }
+    // A millisecond earlier: within the solver's last step, and nearly the same state.
+    ASSERT_TRUE(implicit_sample(run.state, &run.record, run.seconds() - 1e-3, alphaNear.data(),
+                                TNear.data()));
+    for (int i = 0; i <= N; i++) {
+        EXPECT_NEAR(alphaNear[i], alpha[i], 1e-5 * alpha[i]) << i;
+        EXPECT_NEAR(TNear[i], T[i], 1e-5 * T[i]) << i;
+    }
+    // Long before the last step: the solver no longer holds that state.
+    EXPECT_FALSE(implicit_sample(run.state, &run.record, 60, alpha.data(), T.data()));
+}
+
 // ---- resting drainage profiles ----
 
 // Largest relative distance of the column's areas from the profile exact(z).
