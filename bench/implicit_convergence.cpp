@@ -20,6 +20,7 @@ struct column {
     const char* name;
     double liquidFraction;
     int bottom;
+    double gravity; // m/s^2
 };
 
 // The application's default column (examples/default.properties) at the given liquid fraction.
@@ -30,6 +31,7 @@ settings_values settings_of(const column& c, int numSpace)
     set_setting(&s, "thermCond", 0.6);
     set_setting(&s, "cp", 4180);
     set_setting(&s, "phiD", c.liquidFraction / 1e6); // 1e6 Plateau borders per m^2
+    set_setting(&s, "gravity", c.gravity);
     return s;
 }
 
@@ -57,11 +59,14 @@ frozen freeze(const column& c, int numSpace)
 int main(int argc, char** argv)
 {
     const int finest = argc > 1 ? atoi(argv[1]) : 1600;
+    const int only = argc > 2 ? atoi(argv[2]) : -1; // one column of the list, for quick looks
     const column columns[] = {
-        {"dry default (0.1 %), closed", 0.001, IMPLICIT_BOTTOM_CLOSED},
-        {"5 % liquid, pool", 0.05, IMPLICIT_BOTTOM_POOL},
-        {"5 % liquid, closed", 0.05, IMPLICIT_BOTTOM_CLOSED},
-        {"20 % liquid, pool", 0.20, IMPLICIT_BOTTOM_POOL},
+        {"dry default (0.1 %), closed", 0.001, IMPLICIT_BOTTOM_CLOSED, 9.81},
+        {"5 % liquid, pool", 0.05, IMPLICIT_BOTTOM_POOL, 9.81},
+        {"5 % liquid, closed", 0.05, IMPLICIT_BOTTOM_CLOSED, 9.81},
+        {"20 % liquid, pool", 0.20, IMPLICIT_BOTTOM_POOL, 9.81},
+        {"5 % liquid, no gravity", 0.05, IMPLICIT_BOTTOM_CLOSED, 0},
+        {"0.1 % liquid, no gravity", 0.001, IMPLICIT_BOTTOM_CLOSED, 0},
     };
     std::vector<int> grids;
     for (int n = 50; n <= finest; n *= 2) grids.push_back(n);
@@ -70,7 +75,9 @@ int main(int argc, char** argv)
     printf(" observed order (last three) | converged |\n|---|");
     for (size_t k = 0; k <= grids.size(); k++) printf("---|");
     printf("---|\n");
+    int index = -1;
     for (const column& c : columns) {
+        if (++index != only && only >= 0) continue;
         std::vector<double> t;
         double wall = 0;
         for (int n : grids) {

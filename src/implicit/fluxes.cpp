@@ -45,6 +45,37 @@ double pool_exchange(const implicit_column* column, const double* y)
 
 } // namespace
 
+// The face value is the upwind node's plus theta times half the step to the other node: theta 1 is
+// the centred face (second order), theta 0 the upwind node. theta = 1 / (1 + x^2), x half the
+// cell Peclet number of the face (gravity's speed 2 g a against the capillary diffusivity
+// sqrt(a) / 2), keeps the flux monotone at every x (theta x <= 1/2, so more liquid below never
+// draws more down) and tends to 1 as the cells shrink: second order where the liquid is
+// resolved, upwind in a layer thinner than a cell.
+extern "C" implicit_gravity implicit_gravity_flux(const implicit_column* column, int k, double A,
+                                                  double B)
+{
+    const double g = column->gravity;
+    const double* n = column->n;
+    const bool fromAbove = g >= 0;
+    const double up = fromAbove ? A : B, down = fromAbove ? B : A;
+    const double nUp = n[fromAbove ? k - 1 : k], nDown = n[fromAbove ? k : k - 1];
+    const double c = 2 * fabs(g) * column->dz;
+    const double theta = 1 / (1 + c * c * (A + B) * 0.5);
+    const double theta_s = -c * c * theta * theta * 0.5; // d theta / dA = d theta / dB
+    const double a = up + 0.5 * theta * (down - up);
+    const double nFace = nUp + 0.5 * theta * (nDown - nUp);
+    const double a_up = 1 - 0.5 * theta + 0.5 * (down - up) * theta_s;
+    const double a_down = 0.5 * theta + 0.5 * (down - up) * theta_s;
+    const double n_each = 0.5 * (nDown - nUp) * theta_s;
+    const double byUp = g * (n_each * a * a + 2 * nFace * a * a_up);
+    const double byDown = g * (n_each * a * a + 2 * nFace * a * a_down);
+    implicit_gravity f;
+    f.flux = g * nFace * a * a;
+    f.byAbove = fromAbove ? byUp : byDown;
+    f.byBelow = fromAbove ? byDown : byUp;
+    return f;
+}
+
 extern "C" long implicit_size(int numSpace)
 {
     return 2L * numSpace + 5;
@@ -146,7 +177,6 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
     const double* E = column->E;
     const double* eta = column->eta;
     const double dz = column->dz;
-    const double g = column->gravity;
     double* flux = column->flux;
     double* heat = column->heat;
 
@@ -154,11 +184,9 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
     for (int k = 1; k <= N; k++) {
         const double above = clipped(y[1 + 2 * (k - 1)]);
         const double below = clipped(y[1 + 2 * k]);
-        const int up = g >= 0 ? k - 1 : k;
-        const double a_up = g >= 0 ? above : below;
         const double mean_eta = (eta[k - 1] + eta[k]) * 0.5;
         const double mean_n = (n[k - 1] + n[k]) * 0.5;
-        const double gravity = g * n[up] * a_up * a_up;
+        const double gravity = implicit_gravity_flux(column, k, above, below).flux;
         const double capillary = mean_n * 0.5 * sqrt((above + below) * 0.5) * (below - above) / dz;
         const double G = (gravity - capillary) / mean_eta;
         const double carried = G > 0 ? G * E[k - 1] : G * E[k];

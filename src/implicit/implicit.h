@@ -127,6 +127,13 @@ static inline double implicit_width(const implicit_column* column, int i)
     return i == 0 || i == column->numSpace ? 0.5 * column->dz : column->dz;
 }
 
+// The gravity flux across the face above node k (k - 1 above it, areas A and B clipped at zero),
+// g n a^2 with a and n reconstructed at the face, and its slopes by A and B.
+typedef struct implicit_gravity {
+    double flux, byAbove, byBelow;
+} implicit_gravity;
+implicit_gravity implicit_gravity_flux(const implicit_column* column, int k, double A, double B);
+
 // 1 when the scheme can integrate the record with these options, else 0 and a message.
 int implicit_check(const parameter* record, const implicit_options* options, char* message,
                    size_t size);

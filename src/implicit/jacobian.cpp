@@ -57,25 +57,21 @@ face_slopes face_of(const implicit_column* column, const double* y, int k, const
     const double* E = column->E;
     const double* eta = column->eta;
     const double dz = column->dz;
-    const double g = column->gravity;
     const double A = u.wet ? y[1 + 2 * (k - 1)] : 0;
     const double B = d.wet ? y[1 + 2 * k] : 0;
 
     // The flux G as in the fluxes, and its partial derivatives by A, B and the two viscosities.
-    const bool fromAbove = g >= 0;
-    const double a_up = fromAbove ? A : B;
     const double mean_eta = (eta[k - 1] + eta[k]) * 0.5;
     const double mean_n = (n[k - 1] + n[k]) * 0.5;
-    const double gravity = g * n[fromAbove ? k - 1 : k] * a_up * a_up;
+    const implicit_gravity gravity = implicit_gravity_flux(column, k, A, B);
     const double root = sqrt((A + B) * 0.5);
     const double capillary = mean_n * 0.5 * root * (B - A) / dz;
-    const double G = (gravity - capillary) / mean_eta;
+    const double G = (gravity.flux - capillary) / mean_eta;
     const double dRoot = root > 0 ? 0.25 / root : 0;
-    const double dGravity = 2 * g * n[fromAbove ? k - 1 : k] * a_up;
     const double dCapA = mean_n * 0.5 * (dRoot * (B - A) - root) / dz;
     const double dCapB = mean_n * 0.5 * (dRoot * (B - A) + root) / dz;
-    double G_A = ((fromAbove ? dGravity : 0) - dCapA) / mean_eta;
-    double G_B = ((fromAbove ? 0 : dGravity) - dCapB) / mean_eta;
+    double G_A = (gravity.byAbove - dCapA) / mean_eta;
+    double G_B = (gravity.byBelow - dCapB) / mean_eta;
     if (!u.wet) G_A = 0;
     if (!d.wet) G_B = 0;
     const double G_etaEach = -G / mean_eta * 0.5;
