@@ -1,7 +1,7 @@
 // Grid convergence of the implicit scheme: the time to full freezing of four 10 cm columns on
 // grids of 50 to 1600 intervals, the observed order from each three successive grids and the
 // value the series converges to (Richardson with that order). Prints a Markdown table.
-// Usage: foamfreeze-implicit-convergence [finest grid, default 1600]
+// Usage: foamfreeze-implicit-convergence [finest grid (1600) [column (all) [relTol (1e-6)]]]
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -40,11 +40,14 @@ struct frozen {
     double wall;
 };
 
+double relTol = 1e-6;
+
 frozen freeze(const column& c, int numSpace)
 {
     const settings_values s = settings_of(c, numSpace);
     implicit_options options = implicit_default_options();
     options.bottom = c.bottom;
+    options.relTol = relTol;
     engine_result result;
     const auto start = std::chrono::steady_clock::now();
     const double time = engine_freezing_time(&s, &engine_implicit, &options, &result);
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
 {
     const int finest = argc > 1 ? atoi(argv[1]) : 1600;
     const int only = argc > 2 ? atoi(argv[2]) : -1; // one column of the list, for quick looks
+    if (argc > 3) relTol = atof(argv[3]);
     const column columns[] = {
         {"dry default (0.1 %), closed", 0.001, IMPLICIT_BOTTOM_CLOSED, 9.81},
         {"5 % liquid, pool", 0.05, IMPLICIT_BOTTOM_POOL, 9.81},

@@ -56,7 +56,7 @@ face_slopes face_of(const implicit_column* column, const double* y, int k, const
     const double* T = column->T;
     const double* E = column->E;
     const double* eta = column->eta;
-    const double dz = column->dz;
+    const double dz = column->spacing[k];
     const double A = u.wet ? y[1 + 2 * (k - 1)] : 0;
     const double B = d.wet ? y[1 + 2 * k] : 0;
 
@@ -135,7 +135,6 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
     implicit_column_unpack(column, y);
     implicit_blocks_zero(J);
 
-    const double dz = column->dz;
     node_slopes above = slopes_of(column, y, 0);
     for (int k = 1; k <= N; k++) {
         const node_slopes below = slopes_of(column, y, k);
@@ -144,8 +143,9 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
         // columns: the two of u, then the two of d; its entries go into u's and d's rows.
         const double fromU = -1 / (column->n[k - 1] * implicit_width(column, k - 1));
         const double toD = 1 / (column->n[k] * implicit_width(column, k));
-        const double heatU = k - 1 > 0 ? -1 / dz : 0; // end nodes hold their temperature
-        const double heatD = k < N ? 1 / dz : 0;
+        // End nodes hold their temperature.
+        const double heatU = k - 1 > 0 ? -1 / implicit_width(column, k - 1) : 0;
+        const double heatD = k < N ? 1 / implicit_width(column, k) : 0;
         double* rowsU[2] = {&J->diag[4 * (k - 1)], &J->upper[4 * (k - 1)]};
         double* rowsD[2] = {&J->lower[4 * k], &J->diag[4 * k]};
         for (int c = 0; c < 4; c++) {

@@ -99,19 +99,24 @@ void keep_message(int code, const char*, const char* function, char* text, void*
 
 void fill_state(implicit_state* state, const parameter* record)
 {
-    const int N = record->numSpace;
+    const implicit_column* column = &state->column;
+    const int N = column->numSpace;
     double* y = N_VGetArrayPointer(state->y);
     double* tol = N_VGetArrayPointer(state->tolerances);
     double* positive = N_VGetArrayPointer(state->constraints);
     double alphaMax = 0, energyMax = 0, liquidMax = 0;
     y[0] = 0;
+    // The initial areas and temperatures at the scheme's nodes, through the tolerances' storage.
+    double* alpha = tol;
+    double* temperature = positive;
+    implicit_grid_initial(column, record, alpha, temperature);
     for (int i = 0; i <= N; i++) {
-        const double a = record->alpha[0][i];
-        const double T = record->T[0][i];
+        const double a = alpha[i];
+        const double T = temperature[i];
         y[1 + 2 * i] = a;
-        y[2 + 2 * i] = i == 0 || i == N ? T : record->n[i] * a * implicit_enthalpy(record, T);
+        y[2 + 2 * i] = i == 0 || i == N ? T : column->n[i] * a * implicit_enthalpy(record, T);
         alphaMax = fmax(alphaMax, a);
-        liquidMax = fmax(liquidMax, record->n[i] * a);
+        liquidMax = fmax(liquidMax, column->n[i] * a);
         if (i > 0 && i < N) energyMax = fmax(energyMax, y[2 + 2 * i]);
     }
     if (!(energyMax > 0)) energyMax = liquidMax;
@@ -136,7 +141,7 @@ void fill_state(implicit_state* state, const parameter* record)
 // Creates everything CVODE needs; 0 with a message at the first thing that fails.
 int build_solver(implicit_state* state, const parameter* record, char* message, size_t size)
 {
-    const long size_y = implicit_size(record->numSpace);
+    const long size_y = implicit_size(state->column.numSpace);
     if (SUNContext_Create(NULL, &state->context) != 0) {
         say(message, size, "the implicit solver could not start: no memory for its context");
         return 0;
@@ -158,7 +163,7 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
         return 0;
     }
     CVodeSetErrHandlerFn(state->cvode, keep_message, state);
-    state->jacobian = implicit_blocks_matrix(record->numSpace, state->context);
+    state->jacobian = implicit_blocks_matrix(state->column.numSpace, state->context);
     state->linear = state->jacobian ? implicit_blocks_solver(state->context) : NULL;
     int flag = state->linear ? CV_SUCCESS : CV_MEM_FAIL;
     if (flag == CV_SUCCESS) flag = CVodeInit(state->cvode, rhs, 0.0, state->y);
@@ -191,26 +196,29 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     return 1;
 }
 
-// The largest liquid fraction and the over-wet layer of one level.
-void measure_wetness(implicit_state* state, const parameter* record, int level)
+// The largest liquid fraction and the over-wet layer of the state.
+void measure_wetness(implicit_state* state)
 {
-    const int N = record->numSpace;
-    const double* alpha = record->alpha[level];
+    const implicit_column* column = &state->column;
+    const int N = column->numSpace;
+    const double* y = N_VGetArrayPointer(state->y);
     // The lowest node of a pool bottom sits at the wet limit by construction.
     const int last = state->options.bottom == IMPLICIT_BOTTOM_POOL ? N - 1 : N;
     double wet = 0;
     double maxLiquid = 0;
     for (int i = 0; i <= N; i++) {
-        const double liquid = record->n[i] * alpha[i];
+        const double liquid = column->n[i] * y[1 + 2 * i];
         if (liquid > maxLiquid) maxLiquid = liquid;
-        if (i <= last && liquid > state->options.wetLimit) wet += implicit_width(&state->column, i);
+        if (i <= last && liquid > state->options.wetLimit) wet += implicit_width(column, i);
     }
     state->maxLiquid = maxLiquid;
     state->wetDepth = wet;
     if (state->wetDepth > state->wetDepthMax) state->wetDepthMax = state->wetDepth;
 }
 
-// The new state into level `level` of the record, with the properties and fluxes that go with it.
+// The new state into level `level` of the record, with the properties and fluxes that go with it:
+// the temperatures of the record's nodes (nodes of the scheme's grid too), the liquid of their
+// cells.
 void write_level(implicit_state* state, parameter* record, int level)
 {
     const int N = record->numSpace;
@@ -219,16 +227,15 @@ void write_level(implicit_state* state, parameter* record, int level)
     implicit_rhs(column, y, state->slopes);
     double* alpha = record->alpha[level];
     double* T = record->T[level];
-    for (int i = 0; i <= N; i++) {
-        alpha[i] = y[1 + 2 * i];
-        T[i] = column->T[i];
-    }
+    implicit_grid_liquid(column, record, y, alpha);
+    for (int i = 0; i <= N; i++) T[i] = column->T[column->at[i]];
+    // The flux across the scheme's face right above each record node.
     record->Q[0] = 0;
-    for (int k = 1; k <= N; k++) record->Q[k] = column->flux[k] / record->n[k];
+    for (int k = 1; k <= N; k++) record->Q[k] = column->flux[column->at[k]] / record->n[k];
     // calc_eta and calc_cp read level (iter + 1) % 2; this count makes that the new level.
     calc_eta(record, level + 1);
     calc_cp(record, level + 1);
-    measure_wetness(state, record, level);
+    measure_wetness(state);
 }
 
 } // namespace
@@ -254,7 +261,7 @@ extern "C" implicit_state* implicit_start(parameter* record, const implicit_opti
         implicit_finish(state);
         return NULL;
     }
-    measure_wetness(state, record, 0);
+    measure_wetness(state);
     return state;
 }
 
@@ -305,24 +312,30 @@ extern "C" double implicit_freeze_time(const implicit_state* state)
 extern "C" int implicit_sample(implicit_state* state, const parameter* record, double time,
                                double* alpha, double* T)
 {
+    const implicit_column* column = &state->column;
     const int N = record->numSpace;
     N_Vector at = N_VClone(state->y);
     if (at == NULL) return 0;
     const int flag = CVodeGetDky(state->cvode, time / record->timeScale, 0, at);
     const double* y = N_VGetArrayPointer(at);
+    if (flag == CV_SUCCESS) implicit_grid_liquid(column, record, y, alpha);
     for (int i = 0; flag == CV_SUCCESS && i <= N; i++) {
-        const double a = y[1 + 2 * i] > 0 ? y[1 + 2 * i] : 0;
-        alpha[i] = a;
+        const int j = column->at[i];
         if (i == 0 || i == N) {
-            T[i] = y[2 + 2 * i];
+            T[i] = y[2 + 2 * j];
             continue;
         }
-        double fraction = record->n[i] * a;
+        double fraction = column->n[j] * (y[1 + 2 * j] > 0 ? y[1 + 2 * j] : 0);
         if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
-        T[i] = implicit_temperature(record, y[2 + 2 * i] / fraction, state->column.T[i]);
+        T[i] = implicit_temperature(record, y[2 + 2 * j] / fraction, column->T[j]);
     }
     N_VDestroy(at);
     return flag == CV_SUCCESS;
+}
+
+extern "C" const implicit_column* implicit_column_of(const implicit_state* state)
+{
+    return &state->column;
 }
 
 extern "C" double implicit_pool(const implicit_state* state)
@@ -339,6 +352,12 @@ extern "C" void implicit_totals_get(const implicit_state* state, implicit_totals
     totals->wetDepth = state->wetDepth;
     totals->wetDepthMax = state->wetDepthMax;
     totals->heatIn = y[0] - y[2 * N + 3];
+    const implicit_column* column = &state->column;
+    totals->liquid = totals->enthalpy = 0;
+    for (int i = 0; i <= N; i++) {
+        totals->liquid += column->n[i] * y[1 + 2 * i] * implicit_width(column, i);
+        if (i > 0 && i < N) totals->enthalpy += y[2 + 2 * i] * implicit_width(column, i);
+    }
     totals->steps = 0;
     totals->rhsEvals = 0;
     long count = 0;
