@@ -1,5 +1,6 @@
-// The settings that choose the scheme and its bottom, and the implicit scheme's tolerances: one
-// row per field a settings object may hold beyond the main table, with its rule and default.
+// The settings that choose the scheme and its bottom, the implicit scheme's tolerances and the
+// accuracy a run's error estimate is held to: one row per field a settings object may hold beyond
+// the main table, with its rule and default.
 #include "parameters.h"
 
 #include <math.h>
@@ -11,6 +12,7 @@ extern "C" const scheme_setting scheme_settings_table[SCHEME_SETTINGS_COUNT] = {
     {"bottom", "Ljava/lang/String;", "", SETTING_CHOICE, "closed|pool", 0, 0},
     {"relTol", "D", "", SETTING_FRACTION, NULL, 1e-6, 1},
     {"wetLimit", "D", "", SETTING_FRACTION, NULL, 0.36, 1},
+    {"accuracy", "D", "", SETTING_NONNEGATIVE, NULL, 0.01, 0},
 };
 
 namespace {
@@ -86,6 +88,12 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
             return 0;
         }
         const double v = values->real[k];
+        if (s.rule == SETTING_NONNEGATIVE) {
+            if (isfinite(v) && v >= 0) continue;
+            snprintf(message, size, "\"%s\" is %g; it must not be negative (default %g, 0: none)",
+                     s.key, v, s.fallback);
+            return 0;
+        }
         if (!(v > 0 && v < 1)) {
             snprintf(message, size, "\"%s\" is %g; it must lie between 0 and 1 (default %g)", s.key,
                      v, s.fallback);

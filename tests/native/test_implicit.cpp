@@ -639,6 +639,62 @@ TEST(Convergence, SmoothFreezingIsSecondOrder)
     }
 }
 
+// ---- the error estimate ----
+
+// The smooth column of the convergence test on a given grid.
+settings_values smooth_column(int numSpace)
+{
+    settings_values s = foam(0.05, numSpace, 10);
+    set_setting(&s, "gravity", 0);
+    set_setting(&s, "foamHeight", 0.02);
+    set_setting(&s, "maxIter", 0);
+    return s;
+}
+
+TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
+{
+    const implicit_options o = options();
+    engine_result result;
+    const settings_values fine = smooth_column(640), run = smooth_column(160);
+    const double reference = engine_freezing_time(&fine, &engine_implicit, &o, &result);
+    ASSERT_TRUE(isfinite(reference)) << result.message;
+    engine_estimate e;
+    ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, NAN, &e)) << e.why;
+    EXPECT_EQ(e.grids[1], 80);
+    EXPECT_EQ(e.grids[2], 40);
+    const double trueError = fabs(e.times[0] - reference) / reference;
+    printf("estimate from %d/%d/%d: order %.2f, error %.3g (true %.3g), converged %.4f s "
+           "(reference %.4f s)\n",
+           e.grids[2], e.grids[1], e.grids[0], e.order, e.error, trueError, e.converged, reference);
+    EXPECT_GT(e.order, 1.5);
+    EXPECT_LT(e.order, 3);
+    // The estimate within a factor of two of the true error, and the converged value between the
+    // run's own and twice the correction beyond it.
+    EXPECT_GT(trueError, 0.5 * e.error);
+    EXPECT_LT(trueError, 2 * e.error);
+    EXPECT_GT((reference - e.times[0]) / (e.converged - e.times[0]), 0);
+    EXPECT_LT((reference - e.times[0]) / (e.converged - e.times[0]), 2);
+    // Given the run's own time, the same estimate without solving the fine grid again.
+    engine_estimate again;
+    ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, e.times[0], &again));
+    EXPECT_EQ(again.converged, e.converged);
+}
+
+TEST(ErrorEstimate, SaysWhyItCannotBeMade)
+{
+    const implicit_options o = options();
+    engine_estimate e;
+    const settings_values odd = smooth_column(30);
+    EXPECT_FALSE(engine_estimate_error(&odd, &engine_implicit, &o, NAN, &e));
+    EXPECT_NE(strstr(e.why, "multiple of 4"), nullptr) << e.why;
+    // The coarse runs end at the iteration limit before the column froze.
+    settings_values limited = smooth_column(40);
+    set_setting(&limited, "maxIter", 5);
+    EXPECT_FALSE(engine_estimate_error(&limited, &engine_implicit, &o, 1677.0, &e));
+    EXPECT_NE(strstr(e.why, "the coarse run on 20 intervals failed"), nullptr) << e.why;
+    EXPECT_TRUE(isnan(e.error));
+}
+
 // ---- the Stefan problem ----
 
 // Depth of the upper front: where T crosses tFreeze, between the nodes that straddle it.
