@@ -48,7 +48,7 @@ void timed_finish(void* state)
 }
 
 const engine_stepper timed_stepper = {"timed", timed_start, timed_step, timed_finish,
-                                      NULL,    NULL,        NULL};
+                                      NULL,    NULL,        NULL,       NULL};
 
 } // namespace
 

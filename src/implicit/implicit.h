@@ -71,6 +71,10 @@ int implicit_sample(implicit_state* state, const parameter* record, double time,
 typedef struct implicit_column implicit_column;
 // The scheme's grid and its latest temperatures (T at each of its nodes, from the last step).
 const implicit_column* implicit_column_of(const implicit_state* state);
+// How the solver asks, from inside a step, whether the run is to go on (about every tenth of a
+// second of computing): when it hears no, the step ends at the time it reached.
+void implicit_watch(implicit_state* state, int (*keep_going)(const void* context),
+                    const void* context);
 // Liquid that ran into the pool so far.
 double implicit_pool(const implicit_state* state);
 void implicit_totals_get(const implicit_state* state, implicit_totals* totals);

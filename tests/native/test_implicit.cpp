@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -891,6 +892,46 @@ TEST(ThroughTheEngine, AWetColumnFreezesWithTheSchemeFiguresBeforeEveryRefresh)
     EXPECT_EQ(text.rfind("\ne                          = ", at), text.rfind("\ne ", at));
     EXPECT_EQ(text.find("#time passed"),
               at + line.size() + 3); // the snapshot opens with blank lines
+}
+
+// Says "stop" once the run has gone on for a given wall time; counts the run's ends.
+struct stopwatch {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double after; // s
+    int ends = 0;
+};
+
+int stopwatch_keep_going(void* c)
+{
+    const stopwatch* w = (const stopwatch*)c;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - w->start).count()
+           < w->after;
+}
+void stopwatch_end(void* c, const parameter*, int)
+{
+    ((stopwatch*)c)->ends++;
+}
+
+TEST(ThroughTheEngine, AStopIsHeardWithinASecondInsideALongStep)
+{
+    // One step of a whole freezing on 20000 intervals: many seconds of solving.
+    settings_values s = foam(0.10, 20000, 20000);
+    set_setting(&s, "maxIter", 0);
+    const implicit_options o = options(IMPLICIT_BOTTOM_POOL);
+    stopwatch w;
+    w.after = 0.3;
+    engine_observer listener = {};
+    listener.context = &w;
+    listener.keep_going = stopwatch_keep_going;
+    listener.end = stopwatch_end;
+    const engine_job job = {&s, &engine_implicit, &o, &listener, 1};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - w.start).count();
+    EXPECT_LT(wall, w.after + 1.0);
+    EXPECT_EQ(result.iter, 1);
+    EXPECT_EQ(w.ends, 1); // through the end sequence, as any stopped run
 }
 
 TEST(ThroughTheEngine, RefusedOptionsStartNothing)

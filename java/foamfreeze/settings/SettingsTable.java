@@ -55,6 +55,8 @@ public final class SettingsTable {
                     "closed: nothing leaves the column; pool: the foam stands on its own liquid (implicit scheme)"),
             row("wetLimit", D, "", FRACTION, NONE, 0.36, SCHEME,
                     "wet limit", "liquid fraction above which the bubbles no longer touch; a pool holds the lowest node there"),
+            row("accuracy", D, "", NONNEGATIVE, NONE, 0.01, SCHEME,
+                    "accuracy", "relative error wanted of the time to full freezing, estimated from coarser grids; 0: none"),
 
             row("numSpace", I, "", COUNT, NONE, 150, GRID,
                     "space intervals", "number of grid intervals over the column height"),
