@@ -272,7 +272,7 @@ TEST_P(Jacobian, MatchesDifferenceQuotientsOfTheFluxes)
     std::vector<double> up(size), down(size), shifted(m.y);
     int compared = 0;
     for (long col = 0; col < size; col++) {
-        const double h = 1e-6 * fmax(fabs(m.y[col]), 1e-3 * m.record.alpha[0][m.N / 2]);
+        const double h = 1e-6 * fmax(fabs(m.y[col]), 1e-3 * m.record.alpha[0][m.intervals / 2]);
         shifted[col] = m.y[col] + h;
         implicit_rhs(&m.column, shifted.data(), up.data());
         shifted[col] = m.y[col] - h;
@@ -675,6 +675,15 @@ TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
     EXPECT_LT(trueError, 2 * e.error);
     EXPECT_GT((reference - e.times[0]) / (e.converged - e.times[0]), 0);
     EXPECT_LT((reference - e.times[0]) / (e.converged - e.times[0]), 2);
+    // Grids that do not halve exactly (150, 76, 38: as even as 150): the order from the grids'
+    // true ratios.
+    const settings_values uneven = smooth_column(150);
+    engine_estimate u;
+    ASSERT_TRUE(engine_estimate_error(&uneven, &engine_implicit, &o, NAN, &u)) << u.why;
+    EXPECT_EQ(u.grids[1], 76);
+    EXPECT_EQ(u.grids[2], 38);
+    EXPECT_GT(fabs(u.times[0] - reference) / reference, 0.5 * u.error);
+    EXPECT_LT(fabs(u.times[0] - reference) / reference, 2 * u.error);
     // Given the run's own time, the same estimate without solving the fine grid again.
     engine_estimate again;
     ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, e.times[0], &again));
@@ -685,9 +694,9 @@ TEST(ErrorEstimate, SaysWhyItCannotBeMade)
 {
     const implicit_options o = options();
     engine_estimate e;
-    const settings_values odd = smooth_column(30);
-    EXPECT_FALSE(engine_estimate_error(&odd, &engine_implicit, &o, NAN, &e));
-    EXPECT_NE(strstr(e.why, "multiple of 4"), nullptr) << e.why;
+    const settings_values coarse = smooth_column(10);
+    EXPECT_FALSE(engine_estimate_error(&coarse, &engine_implicit, &o, NAN, &e));
+    EXPECT_NE(strstr(e.why, "too coarse to halve twice"), nullptr) << e.why;
     // The coarse runs end at the iteration limit before the column froze.
     settings_values limited = smooth_column(40);
     set_setting(&limited, "maxIter", 5);
