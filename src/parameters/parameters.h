@@ -193,6 +193,13 @@ void scheme_settings_words(int index, char* text, size_t size);
 // pool); 0 with the reason, naming the settings, written into message.
 int scheme_settings_check(const scheme_values* values, char* message, size_t size);
 
+// The record's scales and dimensionless settings from the values, without any profile (the
+// first half of intake_build; free_profiles is not needed).
+void intake_scales(parameter* record, const settings_values* values);
+// The initial cubic profile of k (bubble or phi) at node i of a grid of spacing dz, as the
+// intake fills it.
+double profile_cubic(const double* k, int i, double dz);
+
 // Builds the record from the values: scales, dimensionless settings, the initial profiles and
 // the work profiles, fronts at the ends. Whatever happens, free_profiles releases the record.
 void intake_build(parameter* record, const settings_values* values);
