@@ -376,8 +376,8 @@ extern "C" int ff_check(const ff_values* values, ff_problems* problems)
     c.out = problems;
     api_engine_values(values, &c.intake, &c.scheme);
     check_rows(&c);
+    if (problems->errors == 0) check_temperatures(&c);
     if (problems->errors == 0) {
-        check_temperatures(&c);
         check_memory(&c);
         check_end(&c);
         check_time_limit(&c);

@@ -1,7 +1,6 @@
 package foamfreeze.engine;
 
 import foamfreeze.settings.FoamSettings;
-import foamfreeze.settings.Scales;
 import java.util.Locale;
 
 /** A copy of what a run shows, taken at one moment, with the quantities derived from it. */
@@ -60,10 +59,10 @@ public final class Snapshot {
         double[] temp = new double[nodes];
         double[] none = new double[nodes];
         java.util.Arrays.fill(none, Double.NaN);
-        Scales sc = new Scales(s);
+        double[] start = s.startLiquid(nodes);
         for (int i = 0; i < nodes; i++) {
             axis[i] = i * (s.foamHeight / s.numSpace);
-            liquid[i] = sc.area(i) * sc.count(i);
+            liquid[i] = start[i];
             temp[i] = i == 0 ? s.tempTop : i == nodes - 1 ? s.tempBottom : s.tempInitial;
         }
         FrontHistory.Recorder fronts = new FrontHistory.Recorder();

@@ -116,6 +116,12 @@ public class FoamSettings {
         return "pool".equals(bottom);
     }
 
+    /** The liquid fraction at the first {@code nodes} nodes at the start, as the run builds its profiles. */
+    public double[] startLiquid(int nodes) {
+        NativeValues v = new NativeValues(this);
+        return foamfreeze.engine.NativeApi.startLiquid(v.real, v.whole, v.text, nodes);
+    }
+
     /** The value of a setting: a Double, Integer, Long or String. */
     public Object get(String key) {
         try {
@@ -157,7 +163,7 @@ public class FoamSettings {
             put(key, s.type().parse(v));
         } catch (Type.OutOfRange e) {
             throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": " + Echo.of(v) + " is "
-                    + e.getMessage() + "; it must be " + s.rule().allowed);
+                    + e.getMessage() + "; it must be " + s.rule().allowed());
         } catch (NumberFormatException e) {
             throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": \"" + Echo.of(v)
                     + "\" is not a number; it must be " + s.allowed()

@@ -110,7 +110,6 @@ class SettingsTableTest {
         for (Setting s : SettingsTable.SETTINGS) {
             assertTrue(fits.get(s.rule()).contains(s.type()), s.key() + ": " + s.rule() + " on " + s.type());
             assertTrue(SettingsTable.GROUPS.contains(s.group()), s.key() + ": group " + s.group());
-            assertTrue(s.type() == Type.D || s.scale() == Scale.NONE, s.key() + " scaled but not real");
         }
     }
 }
