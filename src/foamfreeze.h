@@ -101,8 +101,8 @@ typedef struct ff_problems {
 } ff_problems;
 
 // Every problem of the settings, in form order within each stage: the rules of the rows (and
-// the choices that must fit together), then, when those hold, the absolute temperatures, then
-// what the values must be together (memory, the end of the run, gravity, tolerances), then the scales the engine
+// the choices that must fit together, gravity, tolerances), then, when those hold, the absolute
+// temperatures, then what the values must be together (memory, the end of the run), then the scales the engine
 // derives, then the initial profiles. Nothing is run. Returns the number of errors.
 int ff_check(const ff_values* values, ff_problems* problems);
 
