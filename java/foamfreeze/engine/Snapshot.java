@@ -44,6 +44,8 @@ public final class Snapshot {
     public final double wetLayer;
     public final double wetLayerMax;
     public final double wetSince;
+    /** Why the run ended, as the engine said; NONE before its end. */
+    public final RunEnd end;
 
     /** The largest grid a preview is drawn for; finer ones show empty axes until they run. */
     static final int PREVIEW_NODES = 100_001;
@@ -120,6 +122,7 @@ public final class Snapshot {
         wetLayer = wet == null ? 0 : wet.thickness();
         wetLayerMax = wet == null ? 0 : wet.thicknessMax();
         wetSince = wet == null ? Double.NaN : wet.passedTime();
+        end = finished ? RunEnd.of(settings.runEnd) : RunEnd.NONE;
     }
 
     /** True once the run has refreshed the display at least once (always true when it is over). */

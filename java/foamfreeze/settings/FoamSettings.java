@@ -74,6 +74,8 @@ public class FoamSettings {
      * pool (m) and the solver's internal steps so far. Each copy has its own.
      */
     public final double[] runFigures = new double[2];
+    /** Written by the library when the run ends: why its loop ended (a {@code RunEnd} code); -1 before. */
+    public volatile int runEnd = -1;
 
     /** The field of every setting; a table row without its field stops the class from loading. */
     private static final Map<String, Field> FIELDS = new LinkedHashMap<>();

@@ -98,7 +98,7 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runEnd"));
         assertEquals(expected, fields);
     }
 
