@@ -51,6 +51,15 @@ public final class SettingsFile {
         }
     }
 
+    /**
+     * Every setting at its default, as examples/default.properties holds it (written by
+     * {@code java -jar foamfreeze.jar defaults}).
+     */
+    public static String defaultsText() {
+        return "# The built-in defaults of every setting, from the engine's table; written by\n"
+                + "# java -jar foamfreeze.jar defaults > examples/default.properties\n" + text(new FoamSettings());
+    }
+
     /** The text {@link #save} writes after the comments: every setting, exact, so equal text means equal settings. */
     public static String text(FoamSettings settings) {
         StringBuilder w = new StringBuilder();

@@ -112,4 +112,19 @@ class SettingsTableTest {
             assertTrue(SettingsTable.GROUPS.contains(s.group()), s.key() + ": group " + s.group());
         }
     }
+
+    /** examples/default.properties is the table's own: written by the defaults command, every setting at its default. */
+    @Test
+    void theDefaultsFileIsWhatTheTableWrites() throws Exception {
+        Path file = Path.of(System.getProperty("foamfreeze.source"), "examples", "default.properties");
+        assertEquals(SettingsFile.defaultsText(), Files.readString(file),
+                "regenerate it with: java -jar foamfreeze.jar defaults > examples/default.properties");
+        FoamSettings read = new FoamSettings();
+        read.numSpace = 1; // the file must set every key itself
+        read.scheme = "implicit";
+        SettingsFile.load(read, file);
+        for (Setting s : SettingsTable.SETTINGS) {
+            assertEquals(s.defaultValue(), read.get(s.key()), s.key());
+        }
+    }
 }
