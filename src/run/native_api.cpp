@@ -60,7 +60,8 @@ int text_of(JNIEnv* env, jstring text, std::string* out)
     return 1;
 }
 
-// Standard UTF-8 as a Java string; a broken or cut sequence becomes U+FFFD.
+} // namespace
+
 jstring java_text(JNIEnv* env, const char* text)
 {
     std::vector<jchar> units;
@@ -92,6 +93,8 @@ jstring java_text(JNIEnv* env, const char* text)
     return env->NewString(units.data(), (jsize)units.size());
 }
 
+namespace {
+
 // A String[] of the texts; null with an exception pending.
 jobjectArray java_texts(JNIEnv* env, const std::vector<std::string>& texts)
 {
@@ -105,14 +108,10 @@ jobjectArray java_texts(JNIEnv* env, const std::vector<std::string>& texts)
     return out;
 }
 
-// The values of the three arrays, one entry per row; the texts they point into.
-struct java_values {
-    ff_values values;
-    std::string text[FF_SETTINGS_MAX];
-};
+} // namespace
 
-int read_values(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
-                java_values* out)
+int read_java_values(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                     java_values* out)
 {
     const jsize rows = ff_settings_count();
     if (real == NULL || whole == NULL || text == NULL)
@@ -138,6 +137,8 @@ int read_values(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray t
     }
     return 1;
 }
+
+namespace {
 
 std::string row_text(const ff_setting* s)
 {
@@ -181,7 +182,7 @@ jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray wh
                            jobjectArray text, jdouble frontBytesPerNode)
 {
     java_values v;
-    if (!read_values(env, real, whole, text, &v)) return NULL;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
     v.values.frontBytesPerNode = frontBytesPerNode;
     v.values.frontName = frontBytesPerNode > 0 ? "Java" : NULL;
     ff_problems problems;
@@ -195,7 +196,7 @@ jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray w
                             jobjectArray text)
 {
     java_values v;
-    if (!read_values(env, real, whole, text, &v)) return NULL;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
     ff_advice a;
     ff_advise(&v.values, &a);
     const double figures[] = {a.maxTimeIntervInitial,       a.maxTimeIntervGathered,
@@ -223,7 +224,7 @@ jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray w
                             jobjectArray text, jboolean grid, jboolean step)
 {
     java_values v;
-    if (!read_values(env, real, whole, text, &v)) return NULL;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
     ff_auto chosen;
     std::vector<std::string> out;
     if (ff_advise_auto(&v.values, grid, step, &chosen)) {
@@ -246,7 +247,7 @@ jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole
                         jstring message)
 {
     java_values v;
-    if (!read_values(env, real, whole, text, &v)) return NULL;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
     std::string what;
     if (message != NULL && !text_of(env, message, &what)) return NULL;
     char out[2048];
@@ -258,7 +259,7 @@ jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongA
                                   jobjectArray text, jint nodes)
 {
     java_values v;
-    if (!read_values(env, real, whole, text, &v)) return NULL;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
     std::vector<double> liquid(nodes > 0 ? nodes : 1);
     ff_start_liquid(&v.values, liquid.data(), nodes > 0 ? nodes : 0);
     jdoubleArray out = env->NewDoubleArray(nodes > 0 ? nodes : 0);
@@ -304,5 +305,6 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     if (nativeApi != NULL
         && env->RegisterNatives(nativeApi, methods, sizeof methods / sizeof methods[0]) != 0)
         env->ExceptionClear();
+    if (!bind_native_run(env)) env->ExceptionClear();
     return JNI_VERSION_1_8;
 }

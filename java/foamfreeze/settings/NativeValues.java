@@ -2,13 +2,13 @@ package foamfreeze.settings;
 
 import java.util.List;
 
-/** The values of a settings object as the engine's interface takes them: an array per kind, an entry per row. */
-final class NativeValues {
-    final double[] real;
-    final long[] whole;
-    final String[] text;
+/** The values of a settings object as the engine's interface takes them: an array per kind, an entry per row of the table. */
+public final class NativeValues {
+    public final double[] real;
+    public final long[] whole;
+    public final String[] text;
 
-    NativeValues(FoamSettings settings) {
+    public NativeValues(FoamSettings settings) {
         List<Setting> rows = SettingsTable.SETTINGS;
         real = new double[rows.size()];
         whole = new long[rows.size()];
