@@ -12,7 +12,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-bench}
 shift || true
 "$root/scripts/deps.sh"
-cmake -S "$root" --preset bench -B "$dir" "$@" >/dev/null
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFOAMFREEZE_BENCH=ON -DFOAMFREEZE_TESTS=OFF \
+  "$@" >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target foamfreeze foamfreeze-bench foamfreeze-bench-jar \
   foamfreeze-verify-math >/dev/null
 

@@ -8,7 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-asan}
 shift || true
 "$root/scripts/deps.sh"
-cmake -S "$root" --preset asan -B "$dir" >/dev/null
+cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOAMFREEZE_SANITIZE=ON \
+      -DFOAMFREEZE_WERROR=ON >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 # For the native test programs; the Java tests get their own options from CTest. Some native
 # programs embed a JVM, which handles SIGSEGV itself; its own blocks kept until exit are not leaks.

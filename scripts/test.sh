@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$root/build-test
-FOAMFREEZE_PRESET=test "$root/scripts/build.sh" "$dir"
+"$root/scripts/build.sh" "$dir" -DFOAMFREEZE_WERROR=ON
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)"
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.

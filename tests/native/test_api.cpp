@@ -4,7 +4,6 @@
 #include <math.h>
 #include <string.h>
 
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,11 +37,6 @@ struct check_case {
     int warning;          // of that problem
     const char* fragment; // in its message
 };
-
-void PrintTo(const check_case& c, std::ostream* os)
-{
-    *os << "\"" << c.changes << "\"";
-}
 
 class Check : public ::testing::TestWithParam<check_case> {};
 
