@@ -36,8 +36,8 @@ void stepper_figures(const void* state, const parameter* record, engine_figures*
 
 } // namespace
 
-extern "C" const engine_stepper engine_implicit = {"implicit", stepper_start, stepper_step,
-                                                   stepper_finish, stepper_figures};
+extern "C" const engine_stepper engine_implicit = {
+    "implicit", stepper_start, stepper_step, stepper_finish, stepper_figures, NULL, NULL};
 
 extern "C" implicit_options implicit_options_from(const scheme_values* values)
 {

@@ -11,6 +11,8 @@ extern "C" const scheme_setting scheme_settings_table[SCHEME_SETTINGS_COUNT] = {
     {"bottom", "Ljava/lang/String;", "", SETTING_CHOICE, "closed|pool", 0, 0},
     {"relTol", "D", "", SETTING_FRACTION, NULL, 1e-6, 1},
     {"wetLimit", "D", "", SETTING_FRACTION, NULL, 0.36, 1},
+    // Simulated seconds between saved instants; 0: about 200 over the expected freezing time.
+    {"saveEvery", "D", "s", SETTING_NONNEGATIVE, NULL, 0, 0},
 };
 
 namespace {
@@ -86,6 +88,13 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
             return 0;
         }
         const double v = values->real[k];
+        if (s.rule == SETTING_NONNEGATIVE) {
+            if (v >= 0 && v <= 1.7976931348623157e308) continue;
+            snprintf(message, size,
+                     "\"%s\" is %g; it must be a finite number of at least 0 (0: the default)",
+                     s.key, v);
+            return 0;
+        }
         if (!(v > 0 && v < 1)) {
             snprintf(message, size, "\"%s\" is %g; it must lie between 0 and 1 (default %g)", s.key,
                      v, s.fallback);

@@ -76,15 +76,15 @@ void j_failure(void* c, const parameter*, int iter, const char* message)
 
 engine_observer observe(journal* j)
 {
-    return engine_observer{j,         j_start,    j_begin, j_keep_going, NULL,
-                           j_refresh, j_snapshot, j_end,   j_failure,    NULL};
+    return engine_observer{j,     j_start,   j_begin, j_keep_going, NULL, j_refresh, j_snapshot,
+                           j_end, j_failure, NULL,    NULL,         NULL, NULL};
 }
 
 engine_status run(const settings_values& s, journal* j, engine_result* result,
                   const engine_stepper* stepper = &engine_explicit, const void* options = NULL)
 {
     const engine_observer o = observe(j);
-    const engine_job job = {&s, stepper, options, &o, 1};
+    const engine_job job = {&s, stepper, options, &o, 1, 0};
     return engine_run(&job, result);
 }
 
@@ -233,7 +233,7 @@ TEST(Engine, ARefusingObserverStopsTheStartOfTheOthers)
     first.refuse = ENGINE_NO_OUTPUT;
     const engine_observer o[] = {observe(&first), observe(&second)};
     const settings_values s = worked_settings();
-    const engine_job job = {&s, NULL, NULL, o, 2};
+    const engine_job job = {&s, NULL, NULL, o, 2, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_NO_OUTPUT);
     EXPECT_STREQ(result.message, "refused by the journal");
@@ -333,7 +333,7 @@ void fake_finish(void* state)
 
 TEST(Engine, AFailingStepperIsReportedAfterTheEndSequence)
 {
-    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL};
+    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL, NULL, NULL};
     fake_scheme scheme{3};
     journal j;
     engine_result result;
@@ -357,7 +357,7 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
     set_setting(&s, "bubbleD", 0);
     engine_report report = {path, NULL, NULL, 0};
     engine_observer o = engine_report_observer(&report);
-    engine_job job = {&s, NULL, NULL, &o, 1};
+    engine_job job = {&s, NULL, NULL, &o, 1, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_BAD_SETTINGS);
     EXPECT_TRUE(engine_report_close(&report));
@@ -430,7 +430,7 @@ TEST(Engine, TablesObserverWithoutPathsTakesNoPartAndWritesNothing)
     EXPECT_EQ(o.refresh, nullptr);
     EXPECT_EQ(o.end, nullptr);
     const settings_values s = worked_settings();
-    const engine_job job = {&s, NULL, NULL, &o, 1};
+    const engine_job job = {&s, NULL, NULL, &o, 1, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE);
     EXPECT_TRUE(engine_tables_close(&tables));
@@ -455,7 +455,7 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
     refusing.refuse = ENGINE_REFUSED;
     engine_observer o[2] = {engine_tables_observer(&tables), observe(&refusing)};
     const settings_values s = worked_settings();
-    engine_job job = {&s, NULL, NULL, o, 2};
+    engine_job job = {&s, NULL, NULL, o, 2, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_REFUSED);
     EXPECT_TRUE(engine_tables_close(&tables));

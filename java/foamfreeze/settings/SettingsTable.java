@@ -123,6 +123,9 @@ public final class SettingsTable {
             row("phiE", D, "", ANY, NONE, 0.0, AREA_PROFILE,
                     "e (shift)", "shift of the scaled depth axis for the area profile"),
 
+            row("saveEvery", D, "s", NONNEGATIVE, NONE, 0.0, PERIODS,
+                    "save period", "simulated seconds between the saved instants of the tables, plots, viewer and "
+                    + "fronts history, whatever the step; 0: about 200 instants over the expected freezing time"),
             row("plotFreq", I, "", COUNT, NONE, 1000, PERIODS,
                     "display period", "iterations between display refreshes"),
             row("printFreq", I, "", COUNT, NONE, 72000, PERIODS,
