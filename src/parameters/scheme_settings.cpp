@@ -90,9 +90,9 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
         const double v = values->real[k];
         if (s.rule == SETTING_NONNEGATIVE) {
             if (v >= 0 && v <= 1.7976931348623157e308) continue;
-            snprintf(message, size,
-                     "\"%s\" is %g; it must be a finite number of at least 0 (0: the default)",
-                     s.key, v);
+            const char* why = v < 0 ? "it must not be negative" : "it must be a finite number";
+            snprintf(message, size, "\"%s\" is %g%s%s; %s (0: the default)", s.key, v,
+                     v < 0 ? " " : "", v < 0 ? s.unit : "", why);
             return 0;
         }
         if (!(v > 0 && v < 1)) {

@@ -440,7 +440,7 @@ TEST(Engine, TablesObserverWithoutPathsTakesNoPartAndWritesNothing)
 }
 
 // The header row, comments before any number, then one row per node and instant: the start,
-// refreshes 11 and 21, the end (21 again, written once).
+// every 0.1 s (iterations 10 and 20) and the end (21).
 TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
 {
     const std::string dir = empty_dir();
@@ -463,6 +463,7 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
 
     o[0] = engine_tables_observer(&tables);
     job.observerCount = 1;
+    job.saveEvery = 0.1;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE);
     EXPECT_TRUE(engine_tables_close(&tables));
     for (const std::string& path : {profiles, fronts}) {
@@ -486,11 +487,13 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
         EXPECT_FALSE(commentAfterData) << path;
         EXPECT_TRUE(headerFirst) << path;
         EXPECT_EQ(header, 1u) << path;
-        EXPECT_EQ(rows, path == profiles ? 3u * 101u : 3u) << path;
+        EXPECT_EQ(rows, path == profiles ? 4u * 101u : 4u) << path;
     }
-    EXPECT_NE(read_text(profiles).find("\n0.20999999999999999,21,0,0.10000000000000001,"),
-              std::string::npos)
-        << "the end's first row: 21 x 0.01 s, node 0 at the top";
+    const std::string text = read_text(profiles);
+    EXPECT_NE(text.find("\n0.1,10,0,0.1,"), std::string::npos) << "instant 0.1 s, node 0";
+    EXPECT_NE(text.find("\n0.2,20,"), std::string::npos) << "instant 0.2 s";
+    EXPECT_NE(text.find("\n0.21,21,0,0.1,"), std::string::npos)
+        << "the end's first row: 21 x 0.01 s, node 0 at the top, shortest round-trip numbers";
     unlink(profiles.c_str());
     unlink(fronts.c_str());
     rmdir(dir.c_str());

@@ -121,7 +121,9 @@ public final class MainWindow {
         pause.addActionListener(e -> togglePause());
         stop.addActionListener(e -> controller.stop());
         form.onChange(this::formChanged);
-        controller.onWetLimit(text -> notice.setText("warning: " + text));
+        // Every warning of the run stays in view, the first one first.
+        controller.onWetLimit(text -> notice.setText(notice.getText().isBlank() ? "warning: " + text
+                : notice.getText() + " | warning: " + text));
         formChanged();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {

@@ -24,10 +24,11 @@ class SettingsTableTest {
     static final List<String> INTAKE_ORDER = List.of("tempInitial", "tempFreeze", "tempBottom", "tempTop",
             "foamHeight", "gravity", "density", "thermCond", "surfTens", "numSpace", "timeInterv", "plotFreq",
             "printFreq", "maxIter", "bubbleA", "bubbleB", "bubbleC", "bubbleD", "bubbleE", "phiA", "phiB", "phiC",
-            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp", "maxTime", "scheme", "bottom", "relTol", "wetLimit");
+            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp", "maxTime", "scheme", "bottom", "relTol", "wetLimit",
+            "saveEvery");
     /** When the library reads each field that not every settings object has; the others it always reads. */
     static final Map<String, String> READ_WHEN = Map.of("maxTime", "optional", "scheme", "optional", "bottom", "optional",
-            "relTol", "implicit", "wetLimit", "implicit");
+            "relTol", "implicit", "wetLimit", "implicit", "saveEvery", "optional");
 
     /**
      * The native table, one setting a line: key, JNI signature, unit, rule and when it is read,
@@ -98,7 +99,7 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runWatch"));
         assertEquals(expected, fields);
     }
 
