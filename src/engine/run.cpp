@@ -8,6 +8,7 @@
 // level, and the saved instants that fell within the step are given. End: fronts, the located
 // freezing, the last instant, refresh and snapshot once more. Everything the run made is
 // released on one path however it ends.
+#include <math.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -62,7 +63,7 @@ void step(const observers& o, const parameter* record, int iter)
 struct instants {
     double step;  // timeInterv as entered, s
     double every; // s
-    long next;    // number of the next instant, at next * every
+    double next;  // number of the next instant, at next * every (a double: no overflow)
     int lastIter; // iteration of the latest instant given; -1 before the first
     double lastTime;
     double* alpha; // room for a sampled state, when the scheme has dense output
@@ -93,19 +94,30 @@ void give_iteration(const observers& o, const parameter* p, int iter, instants* 
     give(o, p, iter, (double)iter * s->step, p->alpha[L], p->T[L], s);
 }
 
-// The instants that fall within the step that ended at iteration iter.
+// The instants that fall within the step that ended at iteration iter. Without dense output
+// they all fall to iteration iter - 1 or iter, so only the first and the last of them are looked
+// at, however many there are.
 void give_due(const observers& o, const engine_stepper* stepper, void* state, const parameter* p,
               int iter, instants* s)
 {
     const double now = (double)iter * s->step;
-    for (double at; (at = (double)s->next * s->every) <= now; s->next++) {
-        if (s->alpha != NULL && stepper->sample(state, p, at, s->alpha, s->T)) {
-            give(o, p, iter, at, s->alpha, s->T, s);
-            continue;
-        }
-        const int nearer = at - (double)(iter - 1) * s->step < now - at ? iter - 1 : iter;
-        give_iteration(o, p, nearer, s);
+    double last = floor(now / s->every); // the number of the last instant due
+    if (last < 4e15) {                   // counted exactly: settle the rounding of the division
+        while (last > 0 && last * s->every > now) last--;
+        while ((last + 1) * s->every <= now) last++;
     }
+    // At most a thousand sampled instants a step, and the last: any more are passed over.
+    const double sampled = s->next + 1000;
+    for (double k = s->next; k <= last;) {
+        const double at = k * s->every;
+        if (s->alpha != NULL && stepper->sample(state, p, at, s->alpha, s->T))
+            give(o, p, iter, at, s->alpha, s->T, s);
+        else
+            give_iteration(o, p, at - (double)(iter - 1) * s->step < now - at ? iter - 1 : iter, s);
+        if (k == last) break;
+        k = s->alpha == NULL || k + 1 >= sampled ? last : k + 1;
+    }
+    s->next = last + 1;
 }
 
 // Once the loop ended frozen: the time the warmest node reached tFreeze, located by the scheme

@@ -21,9 +21,11 @@ double height_step(const parameter* p)
     return p->height * p->lengthScale / (double)p->numSpace;
 }
 
-// The largest liquid fraction of nodes 0..last and how many lie above limit; the warmest T.
+// The largest liquid fraction of nodes 0..lastWet, its node (the first of equals) and how many
+// lie above limit; the warmest T of nodes 0..last. One pass, a vector register of nodes at a time.
 struct scan {
     double wettest;
+    int node;
     int wet;
     double warmest;
 };
@@ -34,41 +36,43 @@ MODEL_CLONES scan scan_level(const double* __restrict a, const double* __restric
     const lanes lim = lanes{} + limit;
     lanes top = lanes{} - INFINITY;
     lanes hot = lanes{} - INFINITY;
+    masks where = {};
+    masks index = {0, 1, 2, 3};
     masks count = {};
     int i = 0;
-    for (; i + width <= lastWet + 1; i += width) {
+    for (; i + width <= lastWet + 1; i += width, index += width) {
         lanes va, vn, vt;
         LOAD_LANES(va, a + i);
         LOAD_LANES(vn, n + i);
         LOAD_LANES(vt, t + i);
         const lanes f = va * vn;
-        top = f > top ? f : top;
+        const masks higher = f > top;
+        top = higher ? f : top;
+        where = higher ? index : where;
         hot = vt > hot ? vt : hot;
         count -= f > lim; // a true comparison is -1
     }
-    scan s = {-INFINITY, 0, -INFINITY};
+    scan s = {-INFINITY, 0, 0, -INFINITY};
     for (int k = 0; k < width; k++) {
-        if (top[k] > s.wettest) s.wettest = top[k];
+        if (top[k] > s.wettest || (top[k] == s.wettest && where[k] < s.node)) {
+            s.wettest = top[k];
+            s.node = (int)where[k];
+        }
         if (hot[k] > s.warmest) s.warmest = hot[k];
         s.wet += (int)count[k];
     }
     for (; i <= lastWet; i++) {
         const double f = a[i] * n[i];
-        if (f > s.wettest) s.wettest = f;
+        if (f > s.wettest) {
+            s.wettest = f;
+            s.node = i;
+        }
         if (t[i] > s.warmest) s.warmest = t[i];
         s.wet += f > limit;
     }
     for (; i <= last; i++)
         if (t[i] > s.warmest) s.warmest = t[i];
     return s;
-}
-
-int wettest_node(const double* a, const double* n, int last)
-{
-    int best = 0;
-    for (int i = 1; i <= last; i++)
-        if (a[i] * n[i] > a[best] * n[best]) best = i;
-    return best;
 }
 
 // How far node i stands out of the line through its neighbours, K.
@@ -126,16 +130,15 @@ void watch_level(engine_watch* w, const parameter* p, const double* a, const dou
     const scan s = scan_level(a, p->n, t, last, lastWet, w->wetLimit);
     if (s.wettest > w->wetMax) {
         w->wetMax = s.wettest;
-        w->wetMaxDepth = wettest_node(a, p->n, lastWet) * w->heightStep;
+        w->wetMaxDepth = s.node * w->heightStep;
         w->wetMaxTime = time;
     }
     w->wetThickness = s.wet * w->heightStep;
     if (w->wetThickness > w->wetThicknessMax) w->wetThicknessMax = w->wetThickness;
     if (s.wet > 0 && isnan(w->wetSince)) {
-        const int node = wettest_node(a, p->n, lastWet);
         w->wetSince = time;
-        w->wetSinceFraction = a[node] * p->n[node];
-        w->wetSinceDepth = node * w->heightStep;
+        w->wetSinceFraction = s.wettest;
+        w->wetSinceDepth = s.node * w->heightStep;
     }
     if (w->zigzag && isnan(w->zigzagTime) && s.warmest * p->tScale > w->ceiling + zigzag_margin)
         note_zigzag(w, p, t, pos_array_max(t, last), time);

@@ -499,6 +499,48 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
     rmdir(dir.c_str());
 }
 
+// The watch sees every step: its largest liquid fraction, where and when, is the largest over all
+// steps that a plain scan of each new level finds; a low wet limit is passed at the first step.
+struct every_step {
+    double wettest = -1, depth = 0, time = 0;
+    double heightStep = 0;
+};
+
+void scan_every_step(void* context, const parameter* p, int iter)
+{
+    every_step* e = (every_step*)context;
+    const double* a = p->alpha[level_new(iter)];
+    for (int i = 0; i <= p->numSpace; i++)
+        if (a[i] * p->n[i] > e->wettest) {
+            e->wettest = a[i] * p->n[i];
+            e->depth = i * p->height * p->lengthScale / p->numSpace;
+            e->time = iter * 0.01;
+        }
+}
+
+TEST(Engine, TheWatchMeasuresAfterEveryStepAndLocatesTheFreezing)
+{
+    const settings_values s = worked_settings();
+    engine_watch watch = {};
+    watch.wetLimit = 1e-12;
+    watch.timeInterv = 0.01;
+    watch.zigzag = 1;
+    every_step plain;
+    engine_observer o[2] = {engine_watch_observer(&watch), {}};
+    o[1].context = &plain;
+    o[1].step = scan_every_step;
+    const engine_job job = {&s, NULL, NULL, o, 2, 0.05};
+    engine_result result;
+    ASSERT_EQ(engine_run(&job, &result), ENGINE_DONE);
+    EXPECT_EQ(watch.wetMax, plain.wettest);
+    EXPECT_DOUBLE_EQ(watch.wetMaxDepth, plain.depth);
+    EXPECT_EQ(watch.wetMaxTime, plain.time);
+    EXPECT_EQ(watch.wetSince, 0.0) << "wetter than the limit from the start";
+    EXPECT_GT(watch.wetThicknessMax, 0.0);
+    EXPECT_LE(watch.column.upper, watch.column.lower);
+    EXPECT_TRUE(isnan(watch.frozenTime)) << "the worked column ends at its limit";
+}
+
 // Runs share nothing: several at once on threads end exactly as one alone.
 TEST(Engine, RunsOnThreadsAreIndependent)
 {
