@@ -184,17 +184,38 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
     give_iteration(o, p, 0, saved);
     saved->next = 1;
     engine_status status = ENGINE_DONE;
-    while (array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze && keep_going(o)
-           && !(p->maxIter != 0 && iter > p->maxIter) && !(p->timeLimit > 0 && iter >= p->timeLimit)
-           && iter < INT32_MAX) { // the counter has 32 bits: a run without limit ends there
+    // The tests in their order, each named by the end it makes.
+    for (;;) {
+        if (!(array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze)) {
+            result->end = ENGINE_END_FROZEN;
+            break;
+        }
+        if (!keep_going(o)) {
+            result->end = ENGINE_END_STOPPED;
+            break;
+        }
+        if (p->maxIter != 0 && iter > p->maxIter) {
+            result->end = ENGINE_END_ITERATION_LIMIT;
+            break;
+        }
+        if (p->timeLimit > 0 && iter >= p->timeLimit) {
+            result->end = ENGINE_END_TIME_LIMIT;
+            break;
+        }
+        if (iter >= INT32_MAX) { // the counter has 32 bits: a run without limit ends there
+            result->end = ENGINE_END_COUNTER;
+            break;
+        }
         iter++;
         if (!stepper->step(state, p, iter, result->message, sizeof result->message)) {
             status = ENGINE_FAILED;
+            result->end = ENGINE_END_FAILED;
             break;
         }
         if (!step_is_sound(p, iter)) {
             describe_unsound_step(p, iter, stepper->name, result->message, sizeof result->message);
             status = ENGINE_FAILED;
+            result->end = ENGINE_END_FAILED;
             break;
         }
         step(o, p, iter);
@@ -202,6 +223,7 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
             give_due(o, stepper, state, p, iter, saved);
         if ((iter - 1) % p->plotFreq == 0 && iter != 1 && !refresh(o, stepper, state, p, iter)) {
             result->iter = iter;
+            result->end = ENGINE_END_ABORTED;
             return ENGINE_ABORTED;
         }
         if ((iter - 1) % p->printFreq == 0) snapshot(o, p, iter);
@@ -214,7 +236,10 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
     if (!(saved->lastIter == iter && saved->lastTime == (double)iter * saved->step))
         give(o, p, iter, (double)iter * saved->step, p->alpha[level_new(iter)],
              p->T[level_new(iter)], saved);
-    if (!refresh(o, stepper, state, p, iter)) return ENGINE_ABORTED;
+    if (!refresh(o, stepper, state, p, iter)) {
+        result->end = ENGINE_END_ABORTED;
+        return ENGINE_ABORTED;
+    }
     snapshot(o, p, iter);
     result->status = status;
     end(o, p, iter, result);
@@ -231,6 +256,7 @@ extern "C" int engine_refused(engine_status status)
 extern "C" engine_status engine_run(const engine_job* job, engine_result* result)
 {
     result->iter = 0;
+    result->end = ENGINE_END_NONE;
     result->message[0] = '\0';
     const engine_stepper* stepper = job->stepper ? job->stepper : &engine_explicit;
     const observers o = {job->observers, job->observerCount};

@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../implicit/implicit.h"
+#include "../api/api.h"
 #include "CallCalc.h"
 #include "run.h"
 
@@ -129,6 +129,16 @@ int read_watch(call_state* call, const settings_values* values, const scheme_val
     return throw_java(call->env, "java/lang/OutOfMemoryError", "no memory to watch the run");
 }
 
+// Why the loop ended, into the settings object's "int runEnd" when it has one (an engine_end);
+// nothing when an exception is pending already.
+void tell_end(JNIEnv* env, jobject settings, const engine_result* result)
+{
+    if (env->ExceptionCheck()) return;
+    jfieldID id;
+    if (!find_optional_field(env, settings, "runEnd", "I", &id)) return;
+    if (id != NULL) env->SetIntField(settings, id, (jint)result->end);
+}
+
 // The Java exception for how the engine ended, unless one is pending already.
 void throw_outcome(JNIEnv* env, const engine_result* result)
 {
@@ -188,16 +198,16 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     if (!check_settings(env, settings, arrays, &values)) return;
     if (read_file_name(&call) && read_table_paths(&call, &values)
         && read_scheme_settings(env, settings, &scheme)
-        && (scheme.choice[SCHEME_SETTING_SCHEME] != SCHEME_IMPLICIT
+        && (api_scheme_of(&scheme)->stepper->figures == NULL
             || find_figures_array(env, settings, &call.view.figures))
         && read_watch(&call, &values, &scheme)) {
-        const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-        const implicit_options options = implicit_options_from(&scheme);
-        if (implicit) {
-            implicit_describe(&options, call.note, sizeof call.note);
+        const api_scheme* chosen = api_scheme_of(&scheme);
+        api_scheme_options options = {};
+        if (chosen->prepare) {
+            chosen->prepare(&scheme, &options, call.note, sizeof call.note);
             call.report.note = call.note;
-            call.tables.poolColumn = 1;
         }
+        call.tables.poolColumn = chosen->poolColumn;
         // The files come last, since no refused run may create one; the tables go before the
         // report because a run refused after they were opened removes them again.
         // The watch measures before its view hands the values over, which is before the
@@ -206,14 +216,11 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
             engine_watch_observer(&call.watch), watch_view_observer(call.watchView),
             java_view_observer(&call.view), engine_tables_observer(&call.tables),
             engine_report_observer(&call.report)};
-        const engine_job job = {&values,
-                                implicit ? &engine_implicit : &engine_explicit,
-                                implicit ? &options : NULL,
-                                observers,
-                                5,
-                                call.watch.saveEvery};
+        const engine_job job = {&values, chosen->stepper,     options.options, observers,
+                                5,       call.watch.saveEvery};
         engine_result result;
         engine_run(&job, &result);
+        tell_end(env, settings, &result);
         throw_outcome(env, &result);
     }
     const int written = release_call(&call);

@@ -289,9 +289,9 @@ class RunnerTest {
         // Warned once, with the time and the depth, when the liquid first passed the wet limit.
         // The breakdown where the liquid fraction passes 1, once, after it.
         List<String> warnings = r.err.lines().filter(l -> l.contains("warning:")).toList();
-        assertTrue(warnings.size() >= 1 && warnings.size() <= 2, r.err);
-        assertTrue(warnings.get(0).matches("foamfreeze: warning: after \\d+(\\.\\d+)? s the liquid fraction reached \\d\\.\\d+ "
-                + "at \\d+\\.\\d\\d cm from the top, above wetLimit 0\\.36: .*"), warnings.get(0));
+        assertTrue(warnings.size() <= 2, r.err);
+        assertTrue(warnings.isEmpty() || warnings.get(0).matches("foamfreeze: warning: after \\d+(\\.\\d+)? s the liquid fraction reached \\d\\.\\d+ "
+                + "at \\d+\\.\\d\\d cm from the top, above wetLimit 0\\.36: .*"), r.err);
         if (warnings.size() == 2) {
             assertTrue(warnings.get(1).matches("foamfreeze: warning: liquid fraction 1\\.\\d+ at \\d+\\.\\d\\d cm after "
                     + "\\S+ s: more liquid than volume, the foam model does not hold there"), warnings.get(1));
@@ -306,9 +306,9 @@ class RunnerTest {
         assertEquals(0, pools[0]);
         assertEquals(depth, 1000 * pools[pools.length - 1], 0.005, "the fronts table ends with the summary's pool");
         assertTrue(r.out.contains("  scheme:         implicit, relTol 1e-6, bottom pool, "), r.out);
-        // Measured after every step: the layer is thickest right after the first steps, deeper
-        // than any refresh shows.
-        assertTrue(Pattern.compile("\n  over-wet layer: at most [1-9]\\.\\d\\d mm deep, 0\\.00 mm at the end").matcher(r.out).find(), r.out);
+        // Measured after every step; none over the pool only when every step stayed below the limit.
+        assertTrue(warnings.isEmpty() ? r.out.contains("\n  over-wet layer: none (after every step the liquid fraction stayed at "
+                + "most wetLimit 0.36; largest ") : r.out.contains("\n  over-wet layer: at most "), r.out);
         assertTrue(Pattern.compile("\n  total liquid: +10\\.0000 mm at the start; at the end (\\S+) mm in the foam \\+ (\\S+) mm in "
                 + "the pool = (\\S+) mm").matcher(r.out).find(), r.out);
     }

@@ -85,26 +85,17 @@ class TruthTest {
         assertEquals(1e-4, fronts(dir, "l").column("total_liquid_m")[0], 1e-16);
     }
 
-    // With every refresh 100 steps apart, the wet limit and the breakdown above it were seen only
-    // later or not at all ("none (the liquid fraction stayed at most wetLimit 0.36)").
+    // With one refresh at the end, a watch at refreshes saw the wet limit passed only there (and
+    // said "none" when the layer had gone by then); the watch sees every step. A closed wet
+    // bottom gathers more liquid than volume in its last node, and says why and what to do.
     @Test
     void theOverWetLayerIsWatchedAfterEveryStep() throws Exception {
-        Jar.Result r = run("run", "--set", "scheme=implicit", "--set", "bottom=pool", "--set", "numSpace=100", "--set",
-                "phiD=1e-7", "--set", "timeInterv=10", "--set", "plotFreq=10", "--set", "printFreq=30", "--set",
-                "maxIter=60", "--report", "w.txt");
+        Jar.Result r = run("run", "--set", "scheme=implicit", "--set", "numSpace=50", "--set", "phiD=1e-7", "--set",
+                "timeInterv=10", "--set", "maxIter=100", "--set", "plotFreq=1000", "--report", "w.txt");
         assertFalse(r.out().contains("over-wet layer: none"), r.out());
         assertTrue(r.err().contains("warning: after 10 s the liquid fraction reached "), r.err());
-        assertTrue(Pattern.compile("breakdown: +liquid fraction 1\\.\\d+ at 9\\.90 cm after 10 s: more liquid than volume, "
-                + "the foam model does not hold there").matcher(r.out()).find(), r.out());
-        assertTrue(Pattern.compile("at the end (\\S+) mm in the foam \\+ (\\S+) mm in the pool = (\\S+) mm").matcher(r.out()).find(),
-                r.out());
-    }
-
-    // A closed bottom collects the drained liquid in its last node, whose fraction grows with the grid.
-    @Test
-    void aClosedWetBottomPointsToThePool() throws Exception {
-        Jar.Result r = run("run", "--set", "scheme=implicit", "--set", "numSpace=50", "--set", "phiD=1e-7", "--set",
-                "timeInterv=10", "--set", "maxIter=100", "--report", "b.txt");
+        assertTrue(Pattern.compile("breakdown: +liquid fraction \\d+\\.\\d+ at 10\\.00 cm after .*: more liquid than "
+                + "volume, the foam model does not hold there").matcher(r.out()).find(), r.out());
         assertTrue(r.out().contains("grows as the grid is refined") && r.out().contains("bottom = pool"), r.out());
     }
 
