@@ -228,6 +228,7 @@ typedef struct engine_watch {
     double zigzagTime, zigzagDepth, zigzagAmplitude; // first detection; amplitude in K
     double zigzagWarmest, ceiling; // the warmest then; the warmest it started or is held at, K
     double frozenTime, frozenDepth;
+    double overfullTime, overfullFraction, overfullDepth; // a liquid fraction above 1 first
     double heightStep, height;
 } engine_watch;
 
@@ -256,6 +257,9 @@ enum engine_watch_value {
     WATCH_FROZEN_TIME,
     WATCH_FROZEN_DEPTH,
     WATCH_SAVE_EVERY,
+    WATCH_OVERFULL_TIME,
+    WATCH_OVERFULL_FRACTION,
+    WATCH_OVERFULL_DEPTH,
     WATCH_VALUES
 };
 

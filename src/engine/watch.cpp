@@ -116,6 +116,7 @@ engine_status watch_start(void* context, const parameter* p, char*, size_t)
     w->wetSince = w->wetSinceFraction = w->wetSinceDepth = NAN;
     w->zigzagTime = w->zigzagDepth = w->zigzagAmplitude = w->zigzagWarmest = NAN;
     w->frozenTime = w->frozenDepth = NAN;
+    w->overfullTime = w->overfullFraction = w->overfullDepth = NAN;
     w->ceiling =
         maxOfT(p->tInitial, p->tTop, p->tBottom, array_max(p->T[0], p->numSpace)) * p->tScale;
     if (!(w->saveEvery > 0)) w->saveEvery = engine_default_save_every(p, w->timeInterv);
@@ -132,6 +133,11 @@ void watch_level(engine_watch* w, const parameter* p, const double* a, const dou
         w->wetMax = s.wettest;
         w->wetMaxDepth = s.node * w->heightStep;
         w->wetMaxTime = time;
+    }
+    if (s.wettest > 1 && isnan(w->overfullTime)) {
+        w->overfullTime = time;
+        w->overfullFraction = s.wettest;
+        w->overfullDepth = s.node * w->heightStep;
     }
     w->wetThickness = s.wet * w->heightStep;
     if (w->wetThickness > w->wetThicknessMax) w->wetThicknessMax = w->wetThickness;
@@ -265,4 +271,7 @@ extern "C" void engine_watch_values(const engine_watch* w, double* v)
     v[WATCH_FROZEN_TIME] = w->frozenTime;
     v[WATCH_FROZEN_DEPTH] = w->frozenDepth;
     v[WATCH_SAVE_EVERY] = w->saveEvery;
+    v[WATCH_OVERFULL_TIME] = w->overfullTime;
+    v[WATCH_OVERFULL_FRACTION] = w->overfullFraction;
+    v[WATCH_OVERFULL_DEPTH] = w->overfullDepth;
 }

@@ -66,7 +66,9 @@ final class RunSummary {
         }
         Watch w = end.watch;
         if (w.overfull()) {
-            out.println("  breakdown:      " + WetLayer.breakdown(w));
+            boolean since = !Double.isNaN(w.overfullTime) && w.overfullTime < w.wetMaxTime;
+            out.println("  breakdown:      " + WetLayer.breakdown(w)
+                    + (since ? " (above 1 from " + WetLayer.exact(w.overfullTime) + " on)" : ""));
         }
         if (!w.wet()) {
             out.printf(Locale.ROOT, "  over-wet layer: none (after every step the liquid fraction stayed at most wetLimit %s%s)%n",

@@ -38,6 +38,10 @@ public final class Watch {
     public final double frozenTime;
     public final double frozenDepth;
     public final double saveEvery;
+    /** When a liquid fraction first passed 1, that fraction and its depth. */
+    public final double overfullTime;
+    public final double overfullFraction;
+    public final double overfullDepth;
 
     /** The values in the library's order. */
     public Watch(double[] v) {
@@ -66,6 +70,9 @@ public final class Watch {
         frozenTime = a[k++];
         frozenDepth = a[k++];
         saveEvery = a[k++];
+        overfullTime = a[k++];
+        overfullFraction = a[k++];
+        overfullDepth = a[k++];
     }
 
     /** A fresh array for the library, NaN until it writes. */

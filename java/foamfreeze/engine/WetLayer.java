@@ -40,7 +40,7 @@ public final class WetLayer {
         }
         if (w.overfull() && !overfullTold) {
             overfullTold = true;
-            onPassed.accept(breakdown(w));
+            onPassed.accept(firstBreakdown(w));
         }
         if (w.zigzag() && !zigzagTold) {
             zigzagTold = true;
@@ -65,6 +65,15 @@ public final class WetLayer {
     public static String breakdown(Watch w) {
         return String.format(Locale.ROOT, "liquid fraction %.3g at %.2f cm after %s: more liquid than volume, the foam "
                 + "model does not hold there", w.wetMax, 100 * w.wetMaxDepth, exact(w.wetMaxTime));
+    }
+
+    /** The same at the step where a liquid fraction first passed 1. */
+    public static String firstBreakdown(Watch w) {
+        if (Double.isNaN(w.overfullTime)) {
+            return breakdown(w);
+        }
+        return String.format(Locale.ROOT, "liquid fraction %.3g at %.2f cm after %s: more liquid than volume, the foam "
+                + "model does not hold there", w.overfullFraction, 100 * w.overfullDepth, exact(w.overfullTime));
     }
 
     /** The odd-even zig-zag: when, where, how large, and the cure. */
