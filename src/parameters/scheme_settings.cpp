@@ -81,9 +81,14 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
         }
         const double v = values->real[k];
         if (s.rule == FF_RULE_NONNEGATIVE) {
-            if (isfinite(v) && v >= 0) continue;
-            snprintf(message, size, "\"%s\" is %g; it must not be negative (default %g, 0: none)",
-                     s.key, v, s.fallback);
+            if (v >= 0 && v <= 1.7976931348623157e308) continue;
+            const char* why = v < 0 ? "it must not be negative" : "it must be a finite number";
+            const bool unit = v < 0 && s.unit[0] != '\0';
+            char zero[64]; // what 0 means: the default, or none where the default is not 0
+            if (s.fallback == 0) snprintf(zero, sizeof zero, "0: the default");
+            else snprintf(zero, sizeof zero, "default %g, 0: none", s.fallback);
+            snprintf(message, size, "\"%s\" is %g%s%s; %s (%s)", s.key, v, unit ? " " : "",
+                     unit ? s.unit : "", why, zero);
             return 0;
         }
         if (!(v > 0 && v < 1)) {

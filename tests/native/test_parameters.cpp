@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
         scheme_case{"accuracyNegative", SCHEME_IMPLICIT, BOTTOM_CLOSED, 1e-6, 0.36,
                     "\"accuracy\" is -0.1; it must not be negative (default 0.01, 0: none)", -0.1},
         scheme_case{"accuracyInfinite", SCHEME_EXPLICIT, BOTTOM_CLOSED, 1e-6, 0.36,
-                    "\"accuracy\" is inf; it must not be negative (default 0.01, 0: none)",
+                    "\"accuracy\" is inf; it must be a finite number (default 0.01, 0: none)",
                     INFINITY}),
     [](const ::testing::TestParamInfo<scheme_case>& info) { return std::string(info.param.name); });
 
