@@ -72,7 +72,7 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
     {{"accuracy", FF_REAL, "D", "", "0.01", 0.01, FF_RULE_NONNEGATIVE, SCHEME, "accuracy",
       "relative error wanted of the time to full freezing, estimated from grids half and a "
       "quarter as fine; 0: no estimate",
-      ALL, ""},
+      IMPLICIT, ""},
      -1,
      SCHEME_SETTING_ACCURACY,
      SCALED_AS_ENTERED,
