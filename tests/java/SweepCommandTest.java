@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsFile;
 import foamfreeze.sweep.CsvRows;
+import foamfreeze.sweep.HeldLock;
 import foamfreeze.sweep.PointHash;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -168,6 +169,100 @@ class SweepCommandTest {
         assertFalse(Files.exists(dir.resolve("stop/point-0002")));
     }
 
+    static final String TINY = "numSpace = 20\nmaxIter = 100\nprintFreq = 100\nplotFreq = 100\n";
+
+    /** Only the points' own files are touched: never through a link, never a file of the user's. */
+    @Test
+    void folderIsNeverClearedThroughALinkOrBeyondThePointsFiles() throws Exception {
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.03\n");
+        assertEquals(0, sweep("t.properties").status());
+        Path out = dir.resolve("t");
+        Path elsewhere = Files.createDirectories(dir.resolve("elsewhere"));
+        Files.writeString(elsewhere.resolve("precious.txt"), "keep me");
+        Files.writeString(elsewhere.resolve("report.txt"), "keep me too");
+        deleteTree(out.resolve("point-0000"));
+        Files.createSymbolicLink(out.resolve("point-0000"), elsewhere);
+        Files.writeString(out.resolve("point-0001/notes.txt"), "mine");
+        // Another value for point 1, so it runs again in its folder.
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.035\n");
+        Jar.Result r = sweep("t.properties");
+        assertEquals(1, r.status(), r.err());
+        assertTrue(r.err().contains("point-0000 is a symbolic link (to " + elsewhere + "); a sweep writes only into "
+                + "folders of its own"), r.err());
+        assertEquals(List.of("precious.txt", "report.txt"), names(elsewhere));
+        assertEquals("keep me too", Files.readString(elsewhere.resolve("report.txt")));
+        assertEquals("mine", Files.readString(out.resolve("point-0001/notes.txt")));
+        assertEquals("0.035", column(summary(out), "foamHeight").get(1));
+    }
+
+    /** A sweep holds its folder, a point its own folder; results of another sweep file are kept unless --replace. */
+    @Test
+    void locksAndOwnersKeepSweepsApart() throws Exception {
+        Path sub = Files.createDirectories(dir.resolve("sub"));
+        Files.writeString(sub.resolve("f.properties"), TINY + "sweep.tempTop = 250, 260\n");
+        Files.writeString(sub.resolve("g.properties"), TINY + "sweep.tempTop = 255\n");
+        // The default folder is beside the sweep file, whatever the current folder.
+        assertEquals(0, sweep("sub/f.properties").status());
+        Path out = sub.resolve("f");
+        assertTrue(Files.isRegularFile(out.resolve("point-0001/result.properties")));
+
+        Jar.Result foreign = sweep("sub/g.properties", "--out", out.toString());
+        assertEquals(2, foreign.status());
+        assertTrue(foreign.err().contains(out + " holds the results of the sweep " + sub.resolve("f.properties")
+                + "; choose another --out, or add --replace"), foreign.err());
+        assertEquals("250", column(summary(out), "tempTop").get(0), "nothing was touched");
+
+        try (HeldLock held = HeldLock.tryTake(out.resolve(".sweep.lock"), "the test's own sweep")) {
+            Jar.Result second = sweep("sub/f.properties");
+            assertEquals(2, second.status());
+            assertTrue(second.err().contains("another sweep is working in " + out + ": the test's own sweep"), second.err());
+        }
+        Files.writeString(sub.resolve("f.properties"), TINY + "sweep.tempTop = 251, 261\n");
+        try (HeldLock held = HeldLock.tryTake(out.resolve("point-0001/.point.lock"), "a task of the test")) {
+            Jar.Result r = sweep("sub/f.properties");
+            assertEquals(1, r.status(), r.err());
+            assertTrue(r.err().contains("point 1 is running elsewhere (held by a task of the test); left alone"), r.err());
+            assertTrue(r.out().contains("1 done, 1 running elsewhere"), r.out());
+            assertEquals("260", Files.readString(out.resolve("point-0001/result.properties")).replaceAll("(?s).*varied.tempTop = (\\S+).*", "$1"));
+        }
+        Jar.Result replaced = sweep("sub/g.properties", "--out", out.toString(), "--replace");
+        assertEquals(0, replaced.status(), replaced.err());
+        assertEquals(List.of("255"), column(summary(out), "tempTop"));
+    }
+
+    /** A value inserted into a list: the finished points are found by their settings, not their index. */
+    @Test
+    void finishedPointsAreFoundByTheirSettings() throws Exception {
+        Files.writeString(dir.resolve("i.properties"), TINY + "sweep.foamHeight = 0.02, 0.03, 0.05\nsweep.scheme = explicit, implicit\n");
+        assertEquals(0, sweep("i.properties").status());
+        Files.writeString(dir.resolve("i.properties"), TINY + "sweep.foamHeight = 0.02, 0.025, 0.03, 0.05\nsweep.scheme = explicit, implicit\n");
+        Jar.Result r = sweep("i.properties");
+        assertEquals(0, r.status(), r.err());
+        assertTrue(r.out().contains("8 points on") && r.out().contains("(6 from an earlier sweep)"), r.out());
+        assertTrue(r.err().contains("point-0002 -> point-0004"), r.err());
+        List<List<String>> rows = summary(dir.resolve("i"));
+        assertEquals(List.of("0.02", "0.02", "0.025", "0.025", "0.03", "0.03", "0.05", "0.05"), column(rows, "foamHeight"));
+        assertEquals(List.of("explicit", "implicit"), column(rows, "scheme").subList(0, 2));
+        for (int i = 0; i < 8; i++) {
+            String settings = Files.readString(dir.resolve(String.format("i/point-%04d/settings.properties", i)));
+            assertTrue(settings.contains("foamHeight = " + column(rows, "foamHeight").get(i) + "\n"), settings);
+        }
+    }
+
+    static List<String> names(Path d) throws Exception {
+        try (var files = Files.list(d)) {
+            return files.map(f -> f.getFileName().toString()).sorted().toList();
+        }
+    }
+
+    static void deleteTree(Path p) throws Exception {
+        try (var files = Files.walk(p)) {
+            for (Path f : files.sorted(java.util.Comparator.reverseOrder()).toList()) {
+                Files.delete(f);
+            }
+        }
+    }
+
     @ParameterizedTest
     @CsvSource(delimiter = '|', value = {
         "missing.properties                          | missing.properties: no such sweep file",
@@ -175,7 +270,7 @@ class SweepCommandTest {
         "good.properties --jobs 0                    | --jobs: \"0\" is not a whole number >= 1",
         "good.properties --slurm-opts --time=1:00    | --slurm-opts goes with --slurm",
         "good.properties --point 2                   | --point: 2 is not a point of this sweep; it has points 0 to 1",
-        "good.properties --slurm --slurm-opts -o,x   | --slurm-opts: the sweep sets -o itself",
+        "good.properties --slurm --slurm-opts -o,x   | --slurm-opts: the sweep sets -o (--output) itself",
         "good.properties --frobnicate                | unknown argument \"--frobnicate\"",
         "--jobs 2                                    | sweep needs a sweep file",
     })

@@ -13,17 +13,22 @@ import foamfreeze.sweep.ResultFile;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.io.PrintStream;
-import java.nio.file.DirectoryStream;
+import foamfreeze.sweep.HeldLock;
+import foamfreeze.sweep.KeepMode;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * One point of a sweep in its folder: the settings file, then the run through the runner's own
  * execution (report, plots and whatever else a run writes), then the result file, last. A point
  * whose folder already holds a finished result of the same settings is not run again. Local
- * sweeps and Slurm tasks both run points through this class, so they write the same files.
+ * sweeps and Slurm tasks both run points through this class, so they write the same files. A
+ * process runs a point only while it holds the point's lock ({@link #claim}); a point that
+ * another holds is left alone.
  */
-final class PointRun {
+final class PointRun implements AutoCloseable {
     private static final PrintStream NOWHERE = new PrintStream(OutputStream.nullOutputStream());
 
     private final PreparedPoint point;
@@ -32,6 +37,7 @@ final class PointRun {
     private volatile RunExecution execution;
     private volatile boolean stopRequested;
     private volatile long startNanos;
+    private HeldLock lock;
 
     /** Point {@code index} of the sweep in {@code file}, in its folder under {@code out}. */
     PointRun(PreparedPoint point, Path file, Path out, int size) {
@@ -43,10 +49,39 @@ final class PointRun {
             String.valueOf(index), "--out", out.toString()});
     }
 
+    public PointFolder folder() {
+        return folder;
+    }
+
+    /**
+     * Takes the point's lock, creating its folder; false when another process (or thread) holds
+     * it, that is, runs the point now.
+     *
+     * @throws IOException when the folder cannot be made, or is a link or a file
+     */
+    boolean claim() throws IOException {
+        folder.create();
+        lock = HeldLock.tryTake(folder.lock(), HeldLock.me(commandLine));
+        return lock != null;
+    }
+
+    /** Who runs the point, when {@link #claim} found it held. */
+    String holder() {
+        return HeldLock.holder(folder.lock());
+    }
+
+    @Override
+    public void close() {
+        if (lock != null) {
+            lock.close();
+            lock = null;
+        }
+    }
+
     /** The finished result the folder already holds for these settings, or null. */
     PointResult previous() throws IOException {
         PointResult r = ResultFile.read(folder.result());
-        return r != null && r.status().finished && r.hash().equals(point.hash()) ? r : null;
+        return r != null && r.status().finished && r.hash().equals(point.hash()) ? r.at(point.point().index()) : null;
     }
 
     /**
@@ -77,11 +112,23 @@ final class PointRun {
         }
     }
 
-    /** Runs the point and writes its folder. */
+    /** The point's settings, "auto" resolved. */
+    FoamSettings settings() {
+        return point.settings();
+    }
+
+    /** Runs the point and writes its folder, keeping every output; the caller has {@link #claim claimed} it. */
     PointResult run() throws IOException {
-        Files.createDirectories(folder.dir());
-        clear(folder.dir());
-        writeAtomically(folder.settings(), point.text());
+        return run(KeepMode.ALL);
+    }
+
+    /** Runs the point and writes its folder, keeping the outputs {@code keep} says; the caller has claimed it. */
+    PointResult run(KeepMode keep) throws IOException {
+        if (lock == null) {
+            throw new IllegalStateException("point " + point.point().index() + " runs only once claimed");
+        }
+        folder.clear();
+        AtomicFile.writeString(folder.settings(), point.text());
         PointResult result;
         if (point.refusal() != null) {
             result = PointResult.refused(point.point(), point.hash(), point.refusal());
@@ -97,6 +144,7 @@ final class PointRun {
             }
             result = result(run.execute(), s);
         }
+        drop(keep);
         ResultFile.write(folder.result(), result);
         return result;
     }
@@ -119,7 +167,7 @@ final class PointRun {
         }
         String message = o.message() != null ? o.message().replaceFirst("^the run (failed|was refused): ", "")
                 : status == PointStatus.STOPPED ? "stopped after " + end.iteration + " iterations"
-                : frozen ? "frozen" : "iteration limit reached";
+                : frozen ? "frozen" : atLimit ? "iteration limit reached" : "time limit reached";
         if (o.refused()) {
             return PointResult.refused(point.point(), point.hash(), message);
         }
@@ -130,18 +178,27 @@ final class PointRun {
                 end.totalLiquid(end.liquidNow), o.wallSeconds());
     }
 
-    /** An earlier run of other settings may have left files that this one would not replace. */
-    private static void clear(Path dir) throws IOException {
-        try (DirectoryStream<Path> files = Files.newDirectoryStream(dir)) {
-            for (Path f : files) {
-                if (Files.isRegularFile(f)) {
-                    Files.delete(f);
-                }
-            }
+    /** Removes the outputs the sweep does not keep, before the result says the point is finished. */
+    private void drop(KeepMode keep) throws IOException {
+        if (keep == KeepMode.ALL) {
+            return;
+        }
+        RunFiles run = RunFiles.of(folder.report(), null);
+        List<Path> gone = new ArrayList<>(List.of(run.report(), run.profiles(), run.plot()));
+        if (keep == KeepMode.SUMMARY) {
+            gone.add(run.fronts());
+            gone.add(run.record());
+        }
+        for (Path f : gone) {
+            Files.deleteIfExists(f);
         }
     }
 
-    private static void writeAtomically(Path file, String text) throws IOException {
-        AtomicFile.writeString(file, text);
+    /** What went wrong, naming the file where a file was the trouble. */
+    static String describe(Exception e) {
+        if (e instanceof IOException io) {
+            return RunExecution.describe(io);
+        }
+        return e.getMessage() != null ? e.getMessage() : e.toString();
     }
 }

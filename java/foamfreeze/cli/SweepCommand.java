@@ -5,16 +5,16 @@ import foamfreeze.settings.SettingsException;
 import foamfreeze.sweep.PointResult;
 import foamfreeze.sweep.PointStatus;
 import foamfreeze.sweep.PreparedPoint;
-import foamfreeze.sweep.SbatchScript;
-import foamfreeze.sweep.SlurmSubmit;
+import foamfreeze.results.RunRecord;
+import foamfreeze.sweep.HeldLock;
+import foamfreeze.sweep.Relocation;
+import foamfreeze.sweep.SweepFolder;
 import foamfreeze.sweep.SummaryFile;
 import foamfreeze.sweep.Sweep;
 import foamfreeze.sweep.SweepFile;
 import foamfreeze.sweep.SweepSummary;
 import java.io.IOException;
 import java.io.PrintStream;
-import java.net.URISyntaxException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
@@ -56,59 +56,116 @@ public final class SweepCommand extends StoppableCommand {
                 out.print(help());
                 return ExitStatus.OK;
             }
+            if (a.status) {
+                return SweepStatus.print(out, a.file, a.out);
+            }
             Sweep sweep = SweepFile.read(a.file);
             if (a.point >= 0) {
-                return point(sweep, a);
+                return point(sweep, a, a.point);
+            }
+            if (a.task >= 0) {
+                return task(sweep, a);
             }
             if (a.collect) {
                 return collect(sweep, a.out);
             }
             sweep.requireSize(Sweep.DEFAULT_LIMIT, a.yes);
-            createFolder(a.out);
-            return a.slurm ? slurm(sweep, a) : local(sweep, a);
+            String me = HeldLock.me(RunRecord.commandLine("sweep", args));
+            if (a.slurm) {
+                return new SweepSlurm(out, err, sweep, a).submit(me);
+            }
+            return local(sweep, a, me);
         } catch (SettingsException e) {
             err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.INVALID;
         } catch (IOException e) {
-            err.println("foamfreeze: " + e.getMessage());
+            err.println("foamfreeze: " + PointRun.describe(e));
             return ExitStatus.FAILED;
         }
     }
 
-    private int local(Sweep sweep, SweepArguments a) throws IOException {
-        int jobs = a.jobs > 0 ? a.jobs : Runtime.getRuntime().availableProcessors();
-        long start = System.nanoTime();
-        if (Math.min(jobs, sweep.size()) > 1) {
-            PlotWarmUp.start(); // many threads plotting at once, each in the interpreter, cost more than the runs
+    private int local(Sweep sweep, SweepArguments a, String me) throws IOException {
+        int cores = Runtime.getRuntime().availableProcessors();
+        int jobs = a.jobs > 0 ? a.jobs : cores;
+        if (jobs > cores && !a.force) {
+            err.printf(Locale.ROOT, "foamfreeze: note: --jobs %d is more than the %d cores; using %d (add --force to run "
+                    + "%d at once)%n", jobs, cores, cores, jobs);
+            jobs = cores;
         }
-        SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size(), jobs));
-        stopWith(pool::stop);
-        List<PointResult> results = pool.run();
-        SweepSummary.write(a.out, sweep, results);
-        double wall = (System.nanoTime() - start) / 1e9;
-        boolean allDone = SweepTotals.print(out, sweep.size(), Math.min(jobs, sweep.size()), results, pool.skipped(), wall);
-        out.println("  summary:        " + a.out.resolve(SummaryFile.NAME));
-        out.flush();
-        return allDone ? ExitStatus.OK : ExitStatus.FAILED;
+        long start = System.nanoTime();
+        try (SweepFolder folder = SweepFolder.open(a.out, a.file, a.replace, me)) {
+            relocate(err, sweep, folder.dir());
+            if (Math.min(jobs, sweep.size()) > 1) {
+                PlotWarmUp.start(); // many threads plotting at once, each in the interpreter, cost more than the runs
+            }
+            SweepPool pool = new SweepPool(sweep, a.out, jobs, new SweepProgress(err, terminal, sweep.size(), jobs), a.keep);
+            stopWith(pool::stop);
+            List<PointResult> results = pool.run();
+            SweepSummary.write(a.out, sweep, results);
+            double wall = (System.nanoTime() - start) / 1e9;
+            boolean allDone = SweepTotals.print(out, sweep.size(), Math.min(jobs, sweep.size()), results, pool.skipped(),
+                    pool.elsewhere(), wall);
+            out.println("  summary:        " + a.out.resolve(SummaryFile.NAME));
+            out.flush();
+            return allDone ? ExitStatus.OK : ExitStatus.FAILED;
+        }
     }
 
-    private int point(Sweep sweep, SweepArguments a) throws IOException {
-        if (a.point >= sweep.size()) {
-            throw new SettingsException("--point", null, a.point + " is not a point of this sweep; it has points 0 to "
+    /** Finished points whose index changed go to their new folders; the renames are said on stderr. */
+    static void relocate(PrintStream err, Sweep sweep, Path dir) throws IOException {
+        List<String> hashes = new ArrayList<>(sweep.size());
+        for (int i = 0; i < sweep.size(); i++) {
+            hashes.add(PreparedPoint.of(sweep.point(i)).hash());
+        }
+        List<Relocation.Move> moves = Relocation.apply(dir, hashes);
+        if (!moves.isEmpty()) {
+            err.println("foamfreeze: finished points found under other indices, renamed: " + shortList(
+                    moves.stream().map(Relocation.Move::toString).toList()));
+        }
+    }
+
+    /** A Slurm task: the points task x perTask to the next task's first, one after the other. */
+    private int task(Sweep sweep, SweepArguments a) throws IOException {
+        long first = (long) a.task * a.perTask;
+        if (first >= sweep.size()) {
+            throw new SettingsException("--task", null, a.task + " is not a task of this sweep; with --per-task "
+                    + a.perTask + " it has tasks 0 to " + ((sweep.size() - 1) / a.perTask));
+        }
+        int status = ExitStatus.OK;
+        for (long i = first; i < Math.min(sweep.size(), first + a.perTask) && !stopRequested(); i++) {
+            status = Math.max(status, point(sweep, a, (int) i));
+        }
+        return status;
+    }
+
+    private int point(Sweep sweep, SweepArguments a, int index) throws IOException {
+        if (index >= sweep.size()) {
+            throw new SettingsException("--point", null, index + " is not a point of this sweep; it has points 0 to "
                     + (sweep.size() - 1));
         }
-        createFolder(a.out);
-        PointRun run = new PointRun(PreparedPoint.of(sweep.point(a.point)), sweep.file(), a.out, sweep.size());
-        stopWith(run::stop);
-        PointResult r = run.previous();
-        boolean earlier = r != null;
-        if (!earlier) {
-            r = run.run();
+        SweepFolder.forPoint(a.out, sweep.file());
+        try (PointRun run = new PointRun(PreparedPoint.of(sweep.point(index)), sweep.file(), a.out, sweep.size())) {
+            stopWith(run::stop);
+            PointResult r = run.previous();
+            boolean earlier = r != null;
+            if (!earlier && !run.claim()) {
+                out.printf(Locale.ROOT, "foamfreeze: point %d is running elsewhere (held by %s); left alone%n", index,
+                        run.holder());
+                out.flush();
+                return ExitStatus.FAILED;
+            }
+            if (!earlier) {
+                r = run.previous();
+                earlier = r != null;
+            }
+            if (!earlier) {
+                r = run.run(a.keep);
+            }
+            out.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%s%n", r.describe(), r.status().text(), r.message(),
+                    earlier ? " (from an earlier sweep)" : "");
+            out.flush();
+            return r.status() == PointStatus.DONE ? ExitStatus.OK : ExitStatus.FAILED;
         }
-        out.printf(Locale.ROOT, "foamfreeze: %s: %s: %s%s%n", r.describe(), r.status().text(), r.message(),
-                earlier ? " (from an earlier sweep)" : "");
-        out.flush();
-        return r.status() == PointStatus.DONE ? ExitStatus.OK : ExitStatus.FAILED;
     }
 
     private int collect(Sweep sweep, Path dir) throws IOException {
@@ -116,7 +173,11 @@ public final class SweepCommand extends StoppableCommand {
             throw new SettingsException("--out", null, "no sweep folder " + dir);
         }
         List<Integer> missing = new ArrayList<>();
-        List<PointResult> found = SweepSummary.collect(dir, sweep, missing);
+        List<PointResult> found;
+        try (SweepFolder folder = SweepFolder.open(dir, sweep.file(), false, HeldLock.me("sweep " + sweep.file()
+                + " --collect --out " + dir))) {
+            found = SweepSummary.collect(folder.dir(), sweep, missing);
+        }
         long done = found.stream().filter(r -> r.status() == PointStatus.DONE).count();
         out.printf(Locale.ROOT, "foamfreeze: collected %d of %d points (%d done)%n", found.size(), sweep.size(), done);
         if (!missing.isEmpty()) {
@@ -127,61 +188,7 @@ public final class SweepCommand extends StoppableCommand {
         return done == sweep.size() ? ExitStatus.OK : ExitStatus.FAILED;
     }
 
-    private int slurm(Sweep sweep, SweepArguments a) throws IOException {
-        String name = a.file.getFileName().toString().replaceFirst("\\.[^.]*$", "");
-        SbatchScript scripts = new SbatchScript(javaCommand(), a.file.toAbsolutePath(), a.out, "foamfreeze-" + name,
-                a.slurmOptions);
-        int parallel = a.jobs > 0 ? Math.min(a.jobs, sweep.size()) : sweep.size();
-        Path array = a.out.resolve(SbatchScript.ARRAY);
-        Path collect = a.out.resolve(SbatchScript.COLLECT);
-        Files.createDirectories(a.out.resolve(SbatchScript.LOGS));
-        Files.writeString(array, scripts.array(sweep.size(), parallel), StandardCharsets.UTF_8);
-        Files.writeString(collect, scripts.collect(), StandardCharsets.UTF_8);
-        if (a.dryRun) {
-            out.print("# " + array + "\n" + Files.readString(array) + "\n# " + collect + "\n" + Files.readString(collect));
-            out.flush();
-            return ExitStatus.OK;
-        }
-        String job = SlurmSubmit.submit(array, null);
-        String collector = SlurmSubmit.submit(collect, job);
-        out.printf(Locale.ROOT, "foamfreeze: submitted array job %s (%d points, at most %d at once) and collect job %s%n",
-                job, sweep.size(), parallel, collector);
-        out.println("  points:         " + a.out + "/point-*");
-        out.println("  summary:        " + a.out.resolve(SummaryFile.NAME) + " (when job " + collector + " has run)");
-        out.flush();
-        return ExitStatus.OK;
-    }
-
-    /** The Java program running this jar, as a node of the same cluster starts it. */
-    private static List<String> javaCommand() {
-        List<String> cmd = new ArrayList<>();
-        cmd.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
-        String library = System.getProperty("foamfreeze.library");
-        if (library != null) {
-            cmd.add("-Dfoamfreeze.library=" + Path.of(library).toAbsolutePath());
-        }
-        cmd.add("-jar");
-        try {
-            Path jar = Path.of(SweepCommand.class.getProtectionDomain().getCodeSource().getLocation().toURI());
-            if (!Files.isRegularFile(jar)) {
-                throw new SettingsException("--slurm", null, "the tasks need foamfreeze.jar, but this runs from " + jar);
-            }
-            cmd.add(jar.toAbsolutePath().toString());
-        } catch (URISyntaxException e) {
-            throw new SettingsException("--slurm", null, "cannot find foamfreeze.jar: " + e.getMessage());
-        }
-        return cmd;
-    }
-
-    private static void createFolder(Path dir) {
-        try {
-            Files.createDirectories(dir);
-        } catch (IOException e) {
-            throw new SettingsException("--out", null, "cannot create the folder " + dir + ": " + e.getMessage());
-        }
-    }
-
-    private static String shortList(List<Integer> indices) {
+    static String shortList(List<?> indices) {
         List<String> s = new ArrayList<>();
         for (int k = 0; k < indices.size() && k < 20; k++) {
             s.add(String.valueOf(indices.get(k)));

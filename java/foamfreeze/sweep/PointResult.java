@@ -22,6 +22,12 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
                 Double.NaN, Double.NaN, Double.NaN, Double.NaN, Double.NaN, 0);
     }
 
+    /** The same result under another index (its point's folder was renamed). */
+    public PointResult at(int newIndex) {
+        return new PointResult(newIndex, varied, hash, status, message, iterations, timeToFreeze, frontTop, frontBottom,
+                liquidStart, liquidEnd, wallSeconds);
+    }
+
     /** "point 2 (foamHeight = 0.02, timeInterv = 5)". */
     public String describe() {
         StringBuilder b = new StringBuilder("point ").append(index).append(" (");

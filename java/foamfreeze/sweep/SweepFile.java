@@ -83,9 +83,13 @@ public final class SweepFile {
             throw new SettingsException(where, key, line + ": unknown setting \"" + key + "\"; the settings are "
                     + String.join(", ", SettingsTable.keys()));
         }
-        if (setting.type() == Type.STRING) {
+        if (key.equals("fileName")) {
             throw new SettingsException(where, key, line + ": \"" + key + "\" cannot be varied (each point writes "
                     + "its report into its own folder)");
+        }
+        if (setting.type() == Type.STRING && value.contains(":")) {
+            throw new SettingsException(where, key, line + ": \"" + key + "\" takes words, so give its values as a "
+                    + "list v1, v2, ...");
         }
         Axis axis = value.contains(":") ? range(key, value, where, line, setting) : list(key, value, where, line);
         // A range's values lie between its first and last, so those two stand for all of them.

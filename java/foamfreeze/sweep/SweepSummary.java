@@ -50,7 +50,7 @@ public final class SweepSummary {
             PreparedPoint p = PreparedPoint.of(sweep.point(i));
             PointResult r = ResultFile.read(PointFolder.of(out, i, sweep.size()).result());
             if (r != null && r.hash().equals(p.hash())) {
-                found.add(r);
+                found.add(r.at(i));
             } else {
                 missing.add(i);
             }
