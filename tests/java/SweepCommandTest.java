@@ -273,15 +273,24 @@ class SweepCommandTest {
         "good.properties --slurm --slurm-opts -o,x   | --slurm-opts: the sweep sets -o (--output) itself",
         "good.properties --frobnicate                | unknown argument \"--frobnicate\"",
         "--jobs 2                                    | sweep needs a sweep file",
+        "good.properties --slurm --out o/back\\slash  | --out: a sweep folder for Slurm must not contain a backslash",
+        "good.properties --out=                      | --out: an empty folder name",
+        "good.properties --jobs +3                   | --jobs: \"+3\" is not a whole number >= 1 (digits 0-9 only)",
+        "good.properties --point \u0663               | --point: \"\u0663\" is not a whole number >= 0",
+        "/                                           | /: is a folder, not a sweep file",
+        "range.properties                            | range.properties:1: \"sweep.tempTop\": the start",
+        "tiny.properties                             | tiny.properties:1: \"sweep.tempTop\": the step",
     })
     void invalidInputExitsWithTwoAndWritesNothing(String args, String message) throws Exception {
         Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nsweep.tempTop = 250,\n");
         Files.writeString(dir.resolve("good.properties"), "sweep.tempTop = 250, 260\n");
+        Files.writeString(dir.resolve("range.properties"), "sweep.tempTop = 1e999999999 : 1e999999999 : 1\n");
+        Files.writeString(dir.resolve("tiny.properties"), "sweep.tempTop = 250 : 260 : 1e-2147483647\n");
         Jar.Result r = sweep(args.split(" "));
         assertEquals(2, r.status(), r.err());
         assertTrue(r.err().contains(message), r.err());
         try (var files = Files.list(dir)) {
-            assertEquals(List.of("bad.properties", "err.txt", "good.properties", "out.txt"),
+            assertEquals(List.of("bad.properties", "err.txt", "good.properties", "out.txt", "range.properties", "tiny.properties"),
                     files.map(f -> f.getFileName().toString()).sorted().toList());
         }
     }

@@ -119,14 +119,18 @@ final class SweepSlurm {
             for (int t : tasks) {
                 points += Math.min(sweep.size(), (t + 1) * a.perTask) - t * a.perTask;
             }
-            out.printf(Locale.ROOT, "foamfreeze: submitted %s %s (%d tasks of up to %d points for %d points, %s) "
-                    + "and collect job %s%n", jobs.size() == 1 ? "array job" : "array jobs", String.join(", ", jobs),
-                    tasks.size(), a.perTask, points, indicesText(submitted), collector);
+            out.printf(Locale.ROOT, "foamfreeze: submitted %s %s (%s of up to %s for %s, %s) and collect job %s%n",
+                    jobs.size() == 1 ? "array job" : "array jobs", String.join(", ", jobs), plural(tasks.size(), "task"),
+                    plural(a.perTask, "point"), plural(points, "point"), indicesText(submitted), collector);
             out.println("  points:         " + a.out + "/point-*");
             out.println("  summary:        " + a.out.resolve(SummaryFile.NAME) + " (when job " + collector + " has run)");
             out.flush();
             return ExitStatus.OK;
         }
+    }
+
+    private static String plural(int n, String word) {
+        return n + " " + word + (n == 1 ? "" : "s");
     }
 
     private static String indicesText(List<SlurmJobs.Array> arrays) {

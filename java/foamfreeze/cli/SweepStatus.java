@@ -65,10 +65,14 @@ final class SweepStatus {
         }
         out.printf(Locale.ROOT, "foamfreeze: sweep %s in %s: %d points%n", file, dir, sweep.size());
         for (Map.Entry<String, List<String>> e : by.entrySet()) {
-            if (!e.getValue().isEmpty()) {
-                out.printf(Locale.ROOT, "  %-10s %5d: %s%n", e.getKey(), e.getValue().size(),
-                        SweepCommand.shortList(e.getValue()));
+            List<String> points = e.getValue();
+            if (points.isEmpty()) {
+                continue;
             }
+            boolean plain = points.stream().allMatch(x -> x.matches("[0-9]+"));
+            String list = plain ? SbatchScript.ranges(points.stream().map(Integer::valueOf).toList())
+                    : SweepCommand.shortList(points);
+            out.printf(Locale.ROOT, "  %-10s %5d: %s%n", e.getKey(), points.size(), list);
         }
         if (!arrays.isEmpty()) {
             List<String> jobs = new ArrayList<>();

@@ -26,7 +26,8 @@ public final class SbatchScript {
     /**
      * @param java the Java program and its options, the jar last ({@code java -jar foamfreeze.jar})
      * @param options extra {@code #SBATCH} options, already checked ({@link SlurmOptions})
-     * @throws SettingsException for a path that no script line can hold (a line break or NUL)
+     * @throws SettingsException for a path that no script line can hold (a line break or NUL), or
+     *     a folder with a backslash, which sbatch would not take as written
      */
     public SbatchScript(List<String> java, Path sweepFile, Path out, String name, List<String> options) {
         for (String word : java) {
@@ -34,6 +35,10 @@ public final class SbatchScript {
         }
         requirePlain(sweepFile.toString());
         requirePlain(out.toString());
+        if (out.toString().indexOf('\\') >= 0) {
+            // sbatch takes a backslash anywhere in a log's path as "no patterns", and drops it.
+            throw new SettingsException("--out", null, "a sweep folder for Slurm must not contain a backslash: " + out);
+        }
         this.java = List.copyOf(java);
         this.sweepFile = sweepFile.toAbsolutePath();
         this.out = out.toAbsolutePath();
@@ -69,9 +74,10 @@ public final class SbatchScript {
         if (array != null) {
             b.append("#SBATCH ").append(array).append('\n');
         }
-        // The log's name is relative to the job's folder, so no pattern ("%", "\") of the path counts.
         b.append("#SBATCH --chdir=").append(sbatchWord(out.resolve(LOGS).toString())).append('\n');
-        b.append("#SBATCH --output=").append(log).append('\n');
+        // A log's whole path is a pattern in which "%" starts a field ("%a": the index), so the folder's own ones are doubled.
+        String logs = out.resolve(LOGS).toString().replace("%", "%%") + "/" + log;
+        b.append("#SBATCH --output=").append(sbatchWord(logs)).append('\n');
         for (String o : options) {
             b.append("#SBATCH ").append(o).append('\n');
         }

@@ -129,11 +129,17 @@ public final class SweepFile {
                 throw new SettingsException(where, key, line + ": the " + names[k] + " \"" + parts[k].trim()
                         + "\" of the range \"" + value + "\" is not a number");
             }
+            double d = n[k].doubleValue();
+            if (Double.isInfinite(d) || (d == 0 && n[k].signum() != 0)) {
+                throw new SettingsException(where, key, line + ": the " + names[k] + " \"" + parts[k].trim()
+                        + "\" of the range \"" + value + "\" is beyond what a setting can hold (a double: at most "
+                        + "about 1.8e308, and 0 or at least 4.9e-324 in size)");
+            }
         }
         Steps steps;
         try {
             steps = Steps.of(n[0], n[1], n[2]);
-        } catch (IllegalArgumentException e) {
+        } catch (IllegalArgumentException | ArithmeticException e) {
             throw new SettingsException(where, key, line + ": the range \"" + value + "\" is empty or too long: "
                     + e.getMessage());
         }

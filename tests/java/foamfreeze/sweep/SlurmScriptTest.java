@@ -91,7 +91,7 @@ class SlurmScriptTest {
         assertEquals("#SBATCH --job-name=foamfreeze-my_sweep", lines.get(1));
         assertEquals("#SBATCH --array=0-11%4", lines.get(2));
         assertEquals("#SBATCH --chdir=\"" + odd + "/out %a/slurm\"", lines.get(3));
-        assertEquals("#SBATCH --output=%A_%a.out", lines.get(4));
+        assertEquals("#SBATCH --output=\"" + odd.toString().replace("%", "%%") + "/out %%a/slurm/%A_%a.out\"", lines.get(4));
         assertEquals("#SBATCH --time=00:05:00", lines.get(5));
 
         assertEquals(List.of("-Dfoamfreeze.library=" + odd.resolve("lib.so"), "-jar", odd.resolve("foamfreeze.jar").toString(),
@@ -103,15 +103,20 @@ class SlurmScriptTest {
         assertEquals(List.of("-Dfoamfreeze.library=" + odd.resolve("lib.so"), "-jar", odd.resolve("foamfreeze.jar").toString(),
                 "sweep", file.toString(), "--collect", "--out", out.toString()), runScript(s.collect(), args, ""));
         assertTrue(s.collect().contains("#SBATCH --job-name=foamfreeze-my_sweep-collect\n"), s.collect());
-        assertTrue(s.collect().contains("#SBATCH --output=collect-%j.out\n"), s.collect());
+        assertTrue(s.collect().contains("/slurm/collect-%j.out\"\n"), s.collect());
         assertEquals(List.of("args.txt", odd.getFileName().toString()), SummaryCsvTest.list(dir), "nothing else ran");
     }
 
-    @Test
-    void pathsThatWouldBreakTheScriptAreRefused() {
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "a\\nb.properties | out          | --slurm: a path for Slurm must not contain line breaks: ",
+        "s.properties      | o\\rut        | --slurm: a path for Slurm must not contain line breaks: ",
+        "s.properties      | o/back\\slash | --out: a sweep folder for Slurm must not contain a backslash: ",
+    })
+    void pathsThatSbatchWouldNotTakeAsWrittenAreRefused(String file, String out, String message) {
         SettingsException e = assertThrows(SettingsException.class, () -> new SbatchScript(List.of("java", "-jar", "f.jar"),
-                dir.resolve("a\nb.properties"), dir, "x", List.of()));
-        assertTrue(e.getMessage().contains("must not contain line breaks"), e.getMessage());
+                dir.resolve(file.replace("\\n", "\n")), dir.resolve(out.replace("\\r", "\r")), "x", List.of()));
+        assertTrue(e.getMessage().startsWith(message), e.getMessage());
     }
 
     private List<String> runScript(String script, Path args, String task) throws Exception {
