@@ -63,8 +63,9 @@ class SweepCommandTest {
         Path out = dir.resolve("four");
 
         List<List<String>> rows = summary(out);
-        assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "iterations", "time_to_freeze_s",
-                "front_top_m", "front_bottom_m", "liquid_start_m", "liquid_end_m", "wall_time_s"), rows.get(0));
+        assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "end_reason", "iterations",
+                "time_to_freeze_s", "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m",
+                "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "wall_time_s"), rows.get(0));
         assertEquals(List.of("0", "1", "2", "3"), column(rows, "index"));
         assertEquals(List.of("0.02", "0.03", "0.02", "-0.02"), column(rows, "foamHeight"));
         assertEquals(List.of("done", "done", "unstable", "refused"), column(rows, "status"));
@@ -138,6 +139,14 @@ class SweepCommandTest {
         assertTrue(Double.parseDouble(t.get(0)) < Double.parseDouble(t.get(1)) && Double.parseDouble(t.get(1)) < Double.parseDouble(t.get(2)),
                 "taller columns freeze later: " + t);
         assertTrue(Files.size(dir.resolve("h/summary.png")) > 1000);
+        // A frozen column: its fronts are where they met, and the grid and step "auto" chose are in the table.
+        for (int i = 0; i < 3; i++) {
+            String met = column(rows, "meeting_depth_m").get(i);
+            assertTrue(Double.parseDouble(met) > 0, rows.get(i + 1).toString());
+            assertEquals(List.of(met, met), List.of(column(rows, "front_top_m").get(i), column(rows, "front_bottom_m").get(i)));
+            assertTrue(column(rows, "end_reason").get(i).startsWith("column frozen after "), rows.get(i + 1).toString());
+            assertTrue(Integer.parseInt(column(rows, "num_space").get(i)) > 1 && Double.parseDouble(column(rows, "time_interv_s").get(i)) > 0);
+        }
         // "auto" chose a grid and step for each point, and its settings file holds them.
         FoamSettings p = new FoamSettings();
         SettingsFile.load(p, dir.resolve("h/point-0002/settings.properties"));
@@ -247,6 +256,22 @@ class SweepCommandTest {
             String settings = Files.readString(dir.resolve(String.format("i/point-%04d/settings.properties", i)));
             assertTrue(settings.contains("foamHeight = " + column(rows, "foamHeight").get(i) + "\n"), settings);
         }
+    }
+
+    /** How each point ended, in the runner's words: an iteration limit and a time limit are told apart. */
+    @Test
+    void summaryTellsHowEachPointEnded() throws Exception {
+        Files.writeString(dir.resolve("l.properties"), "numSpace = 20\nprintFreq = 100\nplotFreq = 100\nsweep.mode = zip\n"
+                + "sweep.maxIter = 100, 0\nsweep.maxTime = 0, 2\n");
+        assertEquals(0, sweep("l.properties", "--keep", "summary").status());
+        List<List<String>> rows = summary(dir.resolve("l"));
+        assertEquals(List.of("iteration limit reached", "time limit reached"), column(rows, "message"));
+        assertEquals(List.of("iteration limit reached after 101 iterations", "time limit reached after 40 iterations"),
+                column(rows, "end_reason"));
+        assertEquals(List.of("0.0", "0.0"), column(rows, "over_wet_depth_m"));
+        assertEquals(List.of("", ""), column(rows, "pool_depth_m"));
+        // --keep summary: each folder holds its settings and its result only.
+        assertEquals(List.of("result.properties", "settings.properties"), names(dir.resolve("l/point-0001")));
     }
 
     static List<String> names(Path d) throws Exception {

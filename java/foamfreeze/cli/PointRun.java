@@ -172,10 +172,19 @@ final class PointRun implements AutoCloseable {
             return PointResult.refused(point.point(), point.hash(), message);
         }
         // The fronts of a run that blew up are not to be trusted: no time to full freezing for it.
-        double timeToFreeze = status == PointStatus.DONE && frozen ? end.simulatedTime() : Double.NaN;
+        boolean met = end.fronts.met();
+        double timeToFreeze = status == PointStatus.DONE && frozen ? (met ? end.fronts.metTime : end.simulatedTime())
+                : Double.NaN;
+        // A frozen column's fronts are where they met.
+        double top = met ? end.fronts.metDepth : end.frontTop;
+        double bottom = met ? end.fronts.metDepth : end.frontBottom;
+        PointResult.Detail detail = new PointResult.Detail(
+                RunSummary.ending(s, o.failure(), o.cause(), end, status == PointStatus.STOPPED),
+                met ? end.fronts.metDepth : Double.NaN, end.pool ? end.poolDepth : Double.NaN,
+                Double.isNaN(end.wetSince) ? 0 : end.wetLayerMax, s.numSpace, s.timeInterv);
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
-                end.iteration, timeToFreeze, end.frontTop, end.frontBottom, end.totalLiquid(end.liquidStart),
-                end.totalLiquid(end.liquidNow), o.wallSeconds());
+                end.iteration, timeToFreeze, top, bottom, end.totalLiquid(end.liquidStart),
+                end.totalLiquid(end.liquidNow), o.wallSeconds(), detail);
     }
 
     /** Removes the outputs the sweep does not keep, before the result says the point is finished. */
