@@ -252,6 +252,7 @@ class SweepCommandTest {
         List<List<String>> rows = summary(dir.resolve("i"));
         assertEquals(List.of("0.02", "0.02", "0.025", "0.025", "0.03", "0.03", "0.05", "0.05"), column(rows, "foamHeight"));
         assertEquals(List.of("explicit", "implicit"), column(rows, "scheme").subList(0, 2));
+        assertTrue(Files.size(dir.resolve("i/summary.png")) > 1000, "two settings: a line per scheme");
         for (int i = 0; i < 8; i++) {
             String settings = Files.readString(dir.resolve(String.format("i/point-%04d/settings.properties", i)));
             assertTrue(settings.contains("foamHeight = " + column(rows, "foamHeight").get(i) + "\n"), settings);

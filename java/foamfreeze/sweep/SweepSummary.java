@@ -23,21 +23,59 @@ public final class SweepSummary {
     public static void write(Path out, Sweep sweep, List<PointResult> results) throws IOException {
         new SummaryFile(out, sweep.keys()).finish(results);
         Path plot = out.resolve(PLOT);
-        if (sweep.axes().size() != 1) {
+        List<String> keys = new ArrayList<>(sweep.keys());
+        // The line's setting must be a number; a choice (scheme, bottom) names the lines instead.
+        if (keys.size() == 2 && !numeric(sweep.axes().get(0)) && numeric(sweep.axes().get(1))) {
+            java.util.Collections.reverse(keys);
+        }
+        if (keys.size() > 2 || keys.isEmpty() || !numeric(axis(sweep, keys.get(0)))) {
             Files.deleteIfExists(plot);
             return;
         }
-        String key = sweep.keys().get(0);
+        String key = keys.get(0);
         List<PointResult> sorted = new ArrayList<>(results);
         sorted.sort(Comparator.comparingInt(PointResult::index));
+        if (keys.size() == 1) {
+            double[][] p = points(sorted, key);
+            SweepChart.writePng(SweepChart.chart(label(key), p[0], p[1]), plot);
+            return;
+        }
+        String by = keys.get(1);
+        Axis lines = axis(sweep, by);
+        List<String> names = new ArrayList<>();
+        List<double[][]> points = new ArrayList<>();
+        for (int k = 0; k < lines.size(); k++) {
+            String value = lines.value(k);
+            List<PointResult> these = sorted.stream().filter(r -> value.equals(r.varied().get(by))).toList();
+            Setting s = SettingsTable.setting(by);
+            names.add(by + " = " + value + (s == null || s.unitText().isEmpty() ? "" : " " + s.unitText().replaceAll("[ ()]", "")));
+            points.add(points(these, key));
+        }
+        SweepChart.writePng(SweepChart.chart(label(key), names, points), plot);
+    }
+
+    private static double[][] points(List<PointResult> sorted, String key) {
         double[] x = new double[sorted.size()];
         double[] hours = new double[sorted.size()];
         for (int k = 0; k < x.length; k++) {
             x[k] = number(sorted.get(k).varied().get(key));
             hours[k] = sorted.get(k).timeToFreeze() / 3600;
         }
+        return new double[][] {x, hours};
+    }
+
+    private static String label(String key) {
         Setting s = SettingsTable.setting(key);
-        SweepChart.writePng(SweepChart.chart(key + (s == null ? "" : s.unitText()), x, hours), plot);
+        return key + (s == null ? "" : s.unitText());
+    }
+
+    private static Axis axis(Sweep sweep, String key) {
+        return sweep.axes().stream().filter(a -> a.key().equals(key)).findFirst().orElseThrow();
+    }
+
+    /** True when the axis has a number among its values ("auto" aside). */
+    private static boolean numeric(Axis a) {
+        return a instanceof Axis.Range || !Double.isNaN(number(a.value(0))) || a.size() > 1 && !Double.isNaN(number(a.value(1)));
     }
 
     /**
