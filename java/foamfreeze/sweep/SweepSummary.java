@@ -28,7 +28,9 @@ public final class SweepSummary {
         if (keys.size() == 2 && !numeric(sweep.axes().get(0)) && numeric(sweep.axes().get(1))) {
             java.util.Collections.reverse(keys);
         }
-        if (keys.size() > 2 || keys.isEmpty() || !numeric(axis(sweep, keys.get(0)))) {
+        // Zipped settings vary together: one line, or none, tells them.
+        boolean lines = keys.size() == 2 && sweep.mode() == SweepMode.GRID;
+        if (keys.size() > 2 || keys.isEmpty() || keys.size() == 2 && !lines || !numeric(axis(sweep, keys.get(0)))) {
             Files.deleteIfExists(plot);
             return;
         }
@@ -41,11 +43,10 @@ public final class SweepSummary {
             return;
         }
         String by = keys.get(1);
-        Axis lines = axis(sweep, by);
+        Axis byAxis = axis(sweep, by);
         List<String> names = new ArrayList<>();
         List<double[][]> points = new ArrayList<>();
-        for (int k = 0; k < lines.size(); k++) {
-            String value = lines.value(k);
+        for (String value : new java.util.LinkedHashSet<>(values(byAxis))) {
             List<PointResult> these = sorted.stream().filter(r -> value.equals(r.varied().get(by))).toList();
             Setting s = SettingsTable.setting(by);
             names.add(by + " = " + value + (s == null || s.unitText().isEmpty() ? "" : " " + s.unitText().replaceAll("[ ()]", "")));
@@ -62,6 +63,14 @@ public final class SweepSummary {
             hours[k] = sorted.get(k).timeToFreeze() / 3600;
         }
         return new double[][] {x, hours};
+    }
+
+    private static List<String> values(Axis a) {
+        List<String> v = new ArrayList<>();
+        for (int k = 0; k < a.size(); k++) {
+            v.add(a.value(k));
+        }
+        return v;
     }
 
     private static String label(String key) {
