@@ -2,7 +2,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import foamfreeze.sweep.ShellQuote;
+import foamfreeze.results.ShellQuote;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;

@@ -172,6 +172,13 @@ class SweepCommandTest {
         String out = Files.readString(dir.resolve("out.txt"));
         assertEquals(143, p.exitValue(), out + Files.readString(dir.resolve("err.txt")));
         assertTrue(out.contains("1 done, 1 stopped, 1 not started"), out);
+        String err = Files.readString(dir.resolve("err.txt"));
+        String help = sweep("--help").out();
+        for (String status : List.of("  0    every point done", "  1    some point not done", "  2    invalid sweep file",
+                "  130  stopped by Ctrl-C, 143 by SIGTERM")) {
+            assertTrue(help.contains(status), help);
+        }
+        assertTrue(err.contains("sweep: 2 of 3 points ended (1 done, 1 stopped), 0 running, stopping: no more points start"), err);
         List<List<String>> rows = summary(dir.resolve("stop"));
         assertEquals(List.of("done", "stopped"), column(rows, "status"));
         assertTrue(RunnerTest.lastSnapshot(Files.readString(running)) > 0, "the stopped report ends with its snapshot");
@@ -183,7 +190,7 @@ class SweepCommandTest {
     /** Only the points' own files are touched: never through a link, never a file of the user's. */
     @Test
     void folderIsNeverClearedThroughALinkOrBeyondThePointsFiles() throws Exception {
-        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.03\n");
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.03, 0.04\n");
         assertEquals(0, sweep("t.properties").status());
         Path out = dir.resolve("t");
         Path elsewhere = Files.createDirectories(dir.resolve("elsewhere"));
@@ -192,8 +199,10 @@ class SweepCommandTest {
         deleteTree(out.resolve("point-0000"));
         Files.createSymbolicLink(out.resolve("point-0000"), elsewhere);
         Files.writeString(out.resolve("point-0001/notes.txt"), "mine");
+        Files.delete(out.resolve("point-0002/report.png"));
+        Files.createDirectory(out.resolve("point-0002/report.png"));
         // Another value for point 1, so it runs again in its folder.
-        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.035\n");
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.035, 0.045\n");
         Jar.Result r = sweep("t.properties");
         assertEquals(1, r.status(), r.err());
         assertTrue(r.err().contains("point-0000 is a symbolic link (to " + elsewhere + "); a sweep writes only into "
@@ -201,6 +210,8 @@ class SweepCommandTest {
         assertEquals(List.of("precious.txt", "report.txt"), names(elsewhere));
         assertEquals("keep me too", Files.readString(elsewhere.resolve("report.txt")));
         assertEquals("mine", Files.readString(out.resolve("point-0001/notes.txt")));
+        assertTrue(r.err().contains("point 2 (foamHeight = 0.045): failed: " + out.resolve("point-0002/report.png")
+                + " is a folder where the point writes a file; remove it"), r.err());
         assertEquals("0.035", column(summary(out), "foamHeight").get(1));
     }
 
@@ -273,6 +284,28 @@ class SweepCommandTest {
         assertEquals(List.of("", ""), column(rows, "pool_depth_m"));
         // --keep summary: each folder holds its settings and its result only.
         assertEquals(List.of("result.properties", "settings.properties"), names(dir.resolve("l/point-0001")));
+    }
+
+    /** Points start only while the heap holds them all; threads beyond the cores need --force. */
+    @Test
+    void poolWaitsForMemoryAndCapsThreadsAtTheCores() throws Exception {
+        // Four points of 100 000 intervals: together more than a 96 MB heap holds, one at a time less.
+        Files.writeString(dir.resolve("big.properties"), "maxIter = 1\ntimeInterv = 1e-8\nprintFreq = 1\nplotFreq = 1\n"
+                + "sweep.numSpace = 100000, 100001, 100002, 100003\n");
+        Jar.Result r = Jar.run(dir, java.util.Map.of("JAVA_TOOL_OPTIONS", "-Xmx96m"), "sweep", "big.properties", "--jobs", "4",
+                "--keep", "summary");
+        assertEquals(0, r.status(), r.err());
+        assertTrue(r.out().contains("sweep of 4 points on 4 threads: 4 done"), r.out());
+        assertFalse(r.err().contains("OutOfMemoryError"), r.err());
+
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.tempTop = 250, 260\n");
+        int cores = Runtime.getRuntime().availableProcessors();
+        Jar.Result many = sweep("t.properties", "--jobs", "100000");
+        assertEquals(0, many.status(), many.err());
+        assertTrue(many.err().contains("note: --jobs 100000 is more than the " + cores + " cores; using " + cores
+                + " (add --force to run 100000 at once)"), many.err());
+        Jar.Result forced = sweep("t.properties", "--out", "forced", "--jobs", "100000", "--force");
+        assertFalse(forced.err().contains("note: --jobs"), forced.err());
     }
 
     static List<String> names(Path d) throws Exception {

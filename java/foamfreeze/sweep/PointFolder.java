@@ -83,6 +83,9 @@ public record PointFolder(Path dir) {
         List<Path> removed = new ArrayList<>();
         for (Path f : files()) {
             AtomicFile.removeStale(f);
+            if (Files.isDirectory(f, LinkOption.NOFOLLOW_LINKS)) {
+                throw new IOException(f + " is a folder where the point writes a file; remove it");
+            }
             if (Files.deleteIfExists(f)) {
                 removed.add(f);
             }

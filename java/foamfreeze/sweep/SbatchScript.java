@@ -1,5 +1,6 @@
 package foamfreeze.sweep;
 
+import foamfreeze.results.ShellQuote;
 import foamfreeze.settings.SettingsException;
 import java.nio.file.Path;
 import java.util.ArrayList;
