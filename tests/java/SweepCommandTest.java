@@ -337,6 +337,8 @@ class SweepCommandTest {
         "good.properties --jobs +3                   | --jobs: \"+3\" is not a whole number >= 1 (digits 0-9 only)",
         "good.properties --point \u0663               | --point: \"\u0663\" is not a whole number >= 0",
         "/                                           | /: is a folder, not a sweep file",
+        "good.properties --out good.properties/x     | good.properties/x: DIR/good.properties is a file, not a folder",
+        "good.properties --out dangling/x            | dangling/x: DIR/dangling is a symbolic link to DIR/nowhere, which does not exist",
         "range.properties                            | range.properties:1: \"sweep.tempTop\": the start",
         "tiny.properties                             | tiny.properties:1: \"sweep.tempTop\": the step",
     })
@@ -344,12 +346,15 @@ class SweepCommandTest {
         Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nsweep.tempTop = 250,\n");
         Files.writeString(dir.resolve("good.properties"), "sweep.tempTop = 250, 260\n");
         Files.writeString(dir.resolve("range.properties"), "sweep.tempTop = 1e999999999 : 1e999999999 : 1\n");
+        Files.createSymbolicLink(dir.resolve("dangling"), dir.resolve("nowhere"));
         Files.writeString(dir.resolve("tiny.properties"), "sweep.tempTop = 250 : 260 : 1e-2147483647\n");
         Jar.Result r = sweep(args.split(" "));
         assertEquals(2, r.status(), r.err());
-        assertTrue(r.err().contains(message), r.err());
+        assertTrue(r.err().replace(dir.toString(), "DIR").contains(message), r.err());
+        assertEquals(1, r.err().lines().count(), "one line, no trace: " + r.err());
         try (var files = Files.list(dir)) {
-            assertEquals(List.of("bad.properties", "err.txt", "good.properties", "out.txt", "range.properties", "tiny.properties"),
+            assertEquals(List.of("bad.properties", "dangling", "err.txt", "good.properties", "out.txt", "range.properties",
+                    "tiny.properties"),
                     files.map(f -> f.getFileName().toString()).sorted().toList());
         }
     }
