@@ -38,6 +38,8 @@ final class PointRun implements AutoCloseable {
     private volatile boolean stopRequested;
     private volatile long startNanos;
     private HeldLock lock;
+    /** The folder was made by {@link #claim}: nothing of an earlier run to clear. */
+    private boolean fresh;
 
     /** Point {@code index} of the sweep in {@code file}, in its folder under {@code out}. */
     PointRun(PreparedPoint point, Path file, Path out, int size) {
@@ -60,7 +62,7 @@ final class PointRun implements AutoCloseable {
      * @throws IOException when the folder cannot be made, or is a link or a file
      */
     boolean claim() throws IOException {
-        folder.create();
+        fresh = folder.create();
         lock = HeldLock.tryTake(folder.lock(), HeldLock.me(commandLine));
         return lock != null;
     }
@@ -127,7 +129,9 @@ final class PointRun implements AutoCloseable {
         if (lock == null) {
             throw new IllegalStateException("point " + point.point().index() + " runs only once claimed");
         }
-        folder.clear();
+        if (!fresh) {
+            folder.clear();
+        }
         AtomicFile.writeString(folder.settings(), point.text());
         PointResult result;
         if (point.refusal() != null) {
@@ -137,6 +141,9 @@ final class PointRun implements AutoCloseable {
             s.fileName = folder.report().toString();
             RunRequest request = new RunRequest(s, RunFiles.of(folder.report(), null), commandLine, point.choices());
             RunExecution run = new RunExecution(request, NOWHERE, false);
+            if (keep != KeepMode.ALL) {
+                run.withoutPlot();
+            }
             startNanos = System.nanoTime();
             execution = run;
             if (stopRequested) {

@@ -39,13 +39,7 @@ public final class HeldLock implements AutoCloseable {
 
     /** "sweep F (process 123 on host, since 2026-...)": who takes a lock now. */
     public static String me(String what) {
-        String host;
-        try {
-            host = InetAddress.getLocalHost().getHostName();
-        } catch (IOException e) {
-            host = "this machine";
-        }
-        return what + " (process " + ProcessHandle.current().pid() + " on " + host + ", since "
+        return what + " (process " + ProcessHandle.current().pid() + " on " + Host.NAME + ", since "
                 + Instant.now().truncatedTo(ChronoUnit.SECONDS) + ")";
     }
 
@@ -153,6 +147,19 @@ public final class HeldLock implements AutoCloseable {
         lock = null;
         channel = null;
         HELD.remove(file);
+    }
+
+    /** The machine's name, looked up once (a lookup may take milliseconds, and points are many). */
+    private static final class Host {
+        static final String NAME = lookUp();
+
+        private static String lookUp() {
+            try {
+                return InetAddress.getLocalHost().getHostName();
+            } catch (IOException e) {
+                return "this machine";
+            }
+        }
     }
 
     private static Object fileKey(Path file) {

@@ -58,11 +58,12 @@ public record PointFolder(Path dir) {
 
     /**
      * Creates the folder, or makes sure the one there is a folder of its own: a sweep never
-     * writes or deletes through a symbolic link.
+     * writes or deletes through a symbolic link. True when the folder is new (so empty).
      */
-    public void create() throws IOException {
+    public boolean create() throws IOException {
         try {
             Files.createDirectory(dir);
+            return true;
         } catch (FileAlreadyExistsException e) {
             if (Files.isSymbolicLink(dir)) {
                 throw new IOException(dir + " is a symbolic link (to " + Files.readSymbolicLink(dir)
@@ -71,6 +72,7 @@ public record PointFolder(Path dir) {
             if (!Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
                 throw new IOException(dir + " is not a folder; remove it or choose another --out");
             }
+            return false;
         }
     }
 
