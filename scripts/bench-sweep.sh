@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
 rounds=${BENCH_SWEEP_ROUNDS:-1}
 many=${BENCH_SWEEP_MANY:-2000}
-"$root/scripts/build.sh" "$dir" >/dev/null
+"$root/scripts/build.sh" release "$dir" >/dev/null
 
 cores=$(nproc)
 work=$(mktemp -d)

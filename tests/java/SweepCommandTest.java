@@ -144,7 +144,7 @@ class SweepCommandTest {
             String met = column(rows, "meeting_depth_m").get(i);
             assertTrue(Double.parseDouble(met) > 0, rows.get(i + 1).toString());
             assertEquals(List.of(met, met), List.of(column(rows, "front_top_m").get(i), column(rows, "front_bottom_m").get(i)));
-            assertTrue(column(rows, "end_reason").get(i).startsWith("column frozen after "), rows.get(i + 1).toString());
+            assertEquals("frozen", column(rows, "end_reason").get(i), rows.get(i + 1).toString());
             assertTrue(Integer.parseInt(column(rows, "num_space").get(i)) > 1 && Double.parseDouble(column(rows, "time_interv_s").get(i)) > 0);
         }
         // "auto" chose a grid and step for each point, and its settings file holds them.
@@ -270,16 +270,16 @@ class SweepCommandTest {
         }
     }
 
-    /** How each point ended, in the runner's words: an iteration limit and a time limit are told apart. */
+    /** How each point ended, as the engine says: an iteration limit and a time limit are told apart. */
     @Test
     void summaryTellsHowEachPointEnded() throws Exception {
         Files.writeString(dir.resolve("l.properties"), "numSpace = 20\nprintFreq = 100\nplotFreq = 100\nsweep.mode = zip\n"
                 + "sweep.maxIter = 100, 0\nsweep.maxTime = 0, 2\n");
         assertEquals(0, sweep("l.properties", "--keep", "summary").status());
         List<List<String>> rows = summary(dir.resolve("l"));
-        assertEquals(List.of("iteration limit reached", "time limit reached"), column(rows, "message"));
         assertEquals(List.of("iteration limit reached after 101 iterations", "time limit reached after 40 iterations"),
-                column(rows, "end_reason"));
+                column(rows, "message"));
+        assertEquals(List.of("iteration limit", "time limit"), column(rows, "end_reason"));
         assertEquals(List.of("0.0", "0.0"), column(rows, "over_wet_depth_m"));
         assertEquals(List.of("", ""), column(rows, "pool_depth_m"));
         // --keep summary: each folder holds its settings and its result only.

@@ -158,8 +158,7 @@ final class PointRun implements AutoCloseable {
 
     private PointResult result(RunExecution.Outcome o, FoamSettings s) {
         Snapshot end = o.end();
-        boolean frozen = end.frozenShare() >= 1;
-        boolean atLimit = s.maxIter > 0 && end.iteration > s.maxIter;
+        boolean frozen = end.end == foamfreeze.engine.RunEnd.FROZEN;
         PointStatus status;
         if (o.refused()) {
             status = PointStatus.REFUSED;
@@ -167,14 +166,13 @@ final class PointRun implements AutoCloseable {
             status = PointStatus.UNSTABLE;
         } else if (o.status() != ExitStatus.OK) {
             status = PointStatus.FAILED;
-        } else if (stopRequested && !frozen && !atLimit) {
+        } else if (end.end == foamfreeze.engine.RunEnd.STOPPED) {
             status = PointStatus.STOPPED;
         } else {
             status = PointStatus.DONE;
         }
         String message = o.message() != null ? o.message().replaceFirst("^the run (failed|was refused): ", "")
-                : status == PointStatus.STOPPED ? "stopped after " + end.iteration + " iterations"
-                : frozen ? "frozen" : atLimit ? "iteration limit reached" : "time limit reached";
+                : end.end.words(end.iteration, s);
         if (o.refused()) {
             return PointResult.refused(point.point(), point.hash(), message);
         }
@@ -186,7 +184,7 @@ final class PointRun implements AutoCloseable {
         double top = met ? end.fronts.metDepth : end.frontTop;
         double bottom = met ? end.fronts.metDepth : end.frontBottom;
         PointResult.Detail detail = new PointResult.Detail(
-                RunSummary.ending(s, o.failure(), o.cause(), end, status == PointStatus.STOPPED),
+                end.end.name().toLowerCase(java.util.Locale.ROOT).replace('_', ' '),
                 met ? end.fronts.metDepth : Double.NaN, end.pool ? end.poolDepth : Double.NaN,
                 Double.isNaN(end.wetSince) ? 0 : end.wetLayerMax, s.numSpace, s.timeInterv);
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,

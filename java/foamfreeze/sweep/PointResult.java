@@ -12,7 +12,8 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
         int iterations, double timeToFreeze, double frontTop, double frontBottom, double liquidStart, double liquidEnd,
         double wallSeconds, Detail detail) {
     /**
-     * What else the run tells: how it ended in the runner's words, where the fronts met (m below
+     * What else the run tells: why the engine ended it ("frozen", "iteration limit", "time
+     * limit", "stopped", "failed", ...), where the fronts met (m below
      * the top; NaN when they did not), the pool below the foam and the deepest over-wet layer
      * (m; NaN when the run has none), and the grid and step it ran on.
      */
