@@ -289,10 +289,10 @@ class SweepCommandTest {
     /** Points start only while the heap holds them all; threads beyond the cores need --force. */
     @Test
     void poolWaitsForMemoryAndCapsThreadsAtTheCores() throws Exception {
-        // Four points of 100 000 intervals: together more than a 96 MB heap holds, one at a time less.
+        // Four points of 120 000 intervals: together more than a 128 MB heap holds, one at a time less.
         Files.writeString(dir.resolve("big.properties"), "maxIter = 1\ntimeInterv = 1e-8\nprintFreq = 1\nplotFreq = 1\n"
-                + "sweep.numSpace = 100000, 100001, 100002, 100003\n");
-        Jar.Result r = Jar.run(dir, java.util.Map.of("JAVA_TOOL_OPTIONS", "-Xmx96m"), "sweep", "big.properties", "--jobs", "4",
+                + "sweep.numSpace = 120000, 120001, 120002, 120003\n");
+        Jar.Result r = Jar.run(dir, java.util.Map.of("JAVA_TOOL_OPTIONS", "-Xmx128m"), "sweep", "big.properties", "--jobs", "4",
                 "--keep", "summary");
         assertEquals(0, r.status(), r.err());
         assertTrue(r.out().contains("sweep of 4 points on 4 threads: 4 done"), r.out());
