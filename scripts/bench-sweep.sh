@@ -75,19 +75,26 @@ printFreq = 1000000
 plotFreq = 1000000
 sweep.tempTop = 240 : $(awk -v n="$many" 'BEGIN { printf "%.6f", 240 + (n - 1) * 0.001 }') : 0.001
 SWEEP
-# One point's rate alone: points one after the other on one thread, with the whole command's start.
-single_n=$((cores * 2))
-sed "s/^sweep.tempTop = .*/sweep.tempTop = 240 : $(awk -v n="$single_n" 'BEGIN { printf "%.6f", 240 + (n - 1) * 0.001 }') : 0.001/" \
-  "$work/many.properties" >"$work/few.properties"
-start=$(now)
-"${jar[@]}" sweep "$work/few.properties" --jobs 1 --keep summary --out "$work/few" >/dev/null 2>&1
-few=$(since "$start")
+# One thread's rate: points one after the other, 2 x cores and 6 x cores of them, so that the
+# difference leaves out the command's own start and end.
+few() {
+  local n=$1 start
+  sed "s/^sweep.tempTop = .*/sweep.tempTop = 240 : $(awk -v n="$n" 'BEGIN { printf "%.6f", 240 + (n - 1) * 0.001 }') : 0.001/" \
+    "$work/many.properties" >"$work/few-$n.properties"
+  start=$(now)
+  "${jar[@]}" sweep "$work/few-$n.properties" --jobs 1 --keep summary --out "$work/few-$n" >/dev/null 2>&1
+  since "$start"
+}
+short_n=$((cores * 2)) long_n=$((cores * 6))
+short_t=$(few "$short_n")
+long_t=$(few "$long_n")
 start=$(now)
 "${jar[@]}" sweep "$work/many.properties" --jobs "$cores" --keep summary --yes --out "$work/many" >"$work/log" 2>&1 ||
   { cat "$work/log" >&2; exit 1; }
 all=$(since "$start")
-awk -v f="$few" -v fn="$single_n" -v a="$all" -v n="$many" -v c="$ceiling" -v k="$cores" 'BEGIN {
-  r1 = fn / f; r = n / a
-  printf "many short points: %d on one thread at %.1f points/s; %d on %d threads at %.1f points/s = %.2f x (one thread x the ceiling) (goal >= 0.9): %s\n",
-         fn, r1, n, k, r, r / (r1 * c), (r >= 0.9 * r1 * c ? "met" : "not met")
+awk -v lt="$long_t" -v st="$short_t" -v ln="$long_n" -v sn="$short_n" -v a="$all" -v n="$many" -v c="$ceiling" \
+    -v k="$cores" 'BEGIN {
+  r1 = (ln - sn) / (lt - st); r = n / a
+  printf "many short points: one thread %.1f points/s; %d on %d threads in %.1f s, %.1f points/s = %.2f x (one thread x the ceiling) (goal >= 0.9): %s\n",
+         r1, n, k, a, r, r / (r1 * c), (r >= 0.9 * r1 * c ? "met" : "not met")
 }'
