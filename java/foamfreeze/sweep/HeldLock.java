@@ -95,6 +95,9 @@ public final class HeldLock implements AutoCloseable {
         if (HELD.containsKey(key)) {
             return true;
         }
+        if (!Files.exists(key, LinkOption.NOFOLLOW_LINKS)) {
+            return false; // a holder keeps its file until it lets go
+        }
         HeldLock probe = tryTake(key, "a look");
         if (probe == null) {
             return true;
