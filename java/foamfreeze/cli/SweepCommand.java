@@ -45,7 +45,8 @@ public final class SweepCommand extends StoppableCommand {
 
     @Override
     public String usage() {
-        return "sweep FILE [--jobs N] [--out DIR] [--yes] [--point I | --collect | --slurm [--slurm-opts \"...\"] [--dry-run]]";
+        return "sweep FILE [--jobs N [--force]] [--out DIR] [--yes] [--replace] [--keep all|fronts|summary] [--point I | "
+                + "--collect | --slurm [--slurm-opts \"...\"] [--per-task K] [--dry-run]] | sweep DIR --status";
     }
 
     @Override
@@ -217,6 +218,7 @@ public final class SweepCommand extends StoppableCommand {
                 + "  --replace      run in a folder that holds another sweep's results (its points are replaced)\n"
                 + "  --keep WHAT    all outputs (default), fronts (the fronts table), or summary (settings and result)\n"
                 + "  --point I      run point I only\n"
+                + "  --task T       run points T x K to T x K + K - 1 (K from --per-task): what a Slurm task runs\n"
                 + "  --collect      build the summary from the point folders\n"
                 + "  --status       each point's state: done, running, queued on Slurm, failed, not run\n"
                 + "  --slurm        submit job arrays (split at the cluster's MaxArraySize) and a collect job\n"
