@@ -23,6 +23,15 @@ public final class SweepSummary {
     public static void write(Path out, Sweep sweep, List<PointResult> results) throws IOException {
         new SummaryFile(out, sweep.keys()).finish(results);
         Path plot = out.resolve(PLOT);
+        try {
+            plot(plot, sweep, results);
+        } catch (RuntimeException e) {
+            Files.deleteIfExists(plot);
+            throw new IOException("cannot draw " + plot + " (summary.csv is complete): " + e, e);
+        }
+    }
+
+    private static void plot(Path plot, Sweep sweep, List<PointResult> results) throws IOException {
         List<String> keys = new ArrayList<>(sweep.keys());
         // The line's setting must be a number; a choice (scheme, bottom) names the lines instead.
         if (keys.size() == 2 && !numeric(sweep.axes().get(0)) && numeric(sweep.axes().get(1))) {
