@@ -1,17 +1,17 @@
 package foamfreeze.cli;
 
 import foamfreeze.plot.PlotWarmUp;
+import foamfreeze.results.RunRecord;
 import foamfreeze.settings.SettingsException;
+import foamfreeze.sweep.HeldLock;
 import foamfreeze.sweep.PointResult;
 import foamfreeze.sweep.PointStatus;
 import foamfreeze.sweep.PreparedPoint;
-import foamfreeze.results.RunRecord;
-import foamfreeze.sweep.HeldLock;
 import foamfreeze.sweep.Relocation;
-import foamfreeze.sweep.SweepFolder;
 import foamfreeze.sweep.SummaryFile;
 import foamfreeze.sweep.Sweep;
 import foamfreeze.sweep.SweepFile;
+import foamfreeze.sweep.SweepFolder;
 import foamfreeze.sweep.SweepSummary;
 import java.io.IOException;
 import java.io.PrintStream;
@@ -23,11 +23,13 @@ import java.util.Locale;
 
 /**
  * {@code foamfreeze sweep FILE}: every point of a sweep file, on a pool of threads, each in its
- * own folder under {@code --out}, with {@code summary.csv} at the end. {@code --point I} runs one
- * point (a Slurm task), {@code --collect} builds the summary from the folders, {@code --slurm}
- * submits the sweep as a job array with a collect job after it. Exit status 0 when every point is
- * done, 1 when some point is not, 2 for an invalid sweep file or arguments; Ctrl-C stops the runs
- * cleanly and keeps what finished.
+ * own folder under {@code --out}, with {@code summary.csv} at the end; the sweep holds its
+ * folder's lock meanwhile. {@code --point I} runs one point and {@code --task T} the points of a
+ * Slurm task, {@code --collect} builds the summary from the folders, {@code --slurm} submits what
+ * is missing as job arrays with a collect job after them, {@code sweep DIR --status} tells each
+ * point's state. Exit status 0 when every point is done, 1 when some point is not, 2 for an
+ * invalid sweep file or arguments or a folder that is in use or another sweep's; Ctrl-C stops the
+ * runs cleanly and keeps what finished.
  */
 public final class SweepCommand extends StoppableCommand {
     public SweepCommand() {
