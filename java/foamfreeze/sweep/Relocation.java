@@ -115,7 +115,11 @@ public final class Relocation {
         if (!Files.isDirectory(folder, LinkOption.NOFOLLOW_LINKS)) {
             throw new IOException(folder + " is in the way of a point's folder and is not a folder of its own; remove it");
         }
-        new PointFolder(folder).clear();
+        PointFolder f = new PointFolder(folder);
+        f.clear();
+        // Locks a killed process left; nobody holds them (the caller looked).
+        Files.deleteIfExists(f.lock());
+        Files.deleteIfExists(f.report().resolveSibling(PointFolder.REPORT + ".lock"));
         try (DirectoryStream<Path> rest = Files.newDirectoryStream(folder)) {
             if (!rest.iterator().hasNext()) {
                 Files.delete(folder);
