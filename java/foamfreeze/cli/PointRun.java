@@ -29,7 +29,6 @@ import java.util.List;
  * another holds is left alone.
  */
 final class PointRun implements AutoCloseable {
-    private static final PrintStream NOWHERE = new PrintStream(OutputStream.nullOutputStream());
 
     private final PreparedPoint point;
     private final PointFolder folder;
@@ -140,7 +139,8 @@ final class PointRun implements AutoCloseable {
             FoamSettings s = point.settings().copy();
             s.fileName = folder.report().toString();
             RunRequest request = new RunRequest(s, RunFiles.of(folder.report(), null), commandLine, point.choices());
-            RunExecution run = new RunExecution(request, NOWHERE, false);
+            // A stream of its own: a PrintStream locks on every write, and the pool's runs share nothing.
+            RunExecution run = new RunExecution(request, new PrintStream(OutputStream.nullOutputStream()), false);
             if (keep != KeepMode.ALL) {
                 run.withoutPlot();
             }
