@@ -243,6 +243,9 @@ class SweepCommandTest {
             assertEquals(1, r.status(), r.err());
             assertTrue(r.err().contains("point 1 is running elsewhere (held by a task of the test); left alone"), r.err());
             assertTrue(r.out().contains("1 done, 1 running elsewhere"), r.out());
+            Jar.Result status = sweep("sub/f", "--status");
+            assertEquals(0, status.status(), status.err());
+            assertTrue(status.out().contains("  done           1: 0\n  running        1: 1\n"), status.out());
             assertEquals("260", Files.readString(out.resolve("point-0001/result.properties")).replaceAll("(?s).*varied.tempTop = (\\S+).*", "$1"));
         }
         Jar.Result replaced = sweep("sub/g.properties", "--out", out.toString(), "--replace");
