@@ -178,8 +178,7 @@ final class PointRun implements AutoCloseable {
         }
         // The fronts of a run that blew up are not to be trusted: no time to full freezing for it.
         boolean met = end.fronts.met();
-        double timeToFreeze = status == PointStatus.DONE && frozen ? (met ? end.fronts.metTime : end.simulatedTime())
-                : Double.NaN;
+        double timeToFreeze = status == PointStatus.DONE && frozen ? end.frozenTime() : Double.NaN;
         // A frozen column's fronts are where they met.
         double top = met ? end.fronts.metDepth : end.frontTop;
         double bottom = met ? end.fronts.metDepth : end.frontBottom;
