@@ -148,6 +148,10 @@ typedef struct engine_tables {
 } engine_tables;
 
 engine_observer engine_tables_observer(engine_tables* tables);
+// The latest profiles of the record after iteration iter in the units of the profiles table:
+// liquid fraction, Plateau-border area (m^2) and temperature (K), numSpace + 1 values each.
+void engine_tables_profile(const parameter* record, int iter, double* liquid, double* area,
+                           double* T);
 // Writes what waits, closes both tables and, for a run that never began, removes them; 1 when
 // everything was written, also when nothing was opened.
 int engine_tables_close(engine_tables* tables);

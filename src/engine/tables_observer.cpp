@@ -50,16 +50,26 @@ engine_status tables_start(void* context, const parameter*, char* message, size_
     return open_table(t->frontsPath, "report's fronts table", &t->fronts, message, size);
 }
 
+// Node i of level L in physical units: liquid fraction, Plateau-border area in m^2, temperature
+// in K.
+void node_values(const parameter* p, int L, int i, double* liquid, double* area, double* T)
+{
+    *liquid = p->alpha[L][i] * p->n[i];
+    *area = p->alpha[L][i] * (p->lengthScale * p->lengthScale);
+    *T = p->T[L][i] * p->tScale;
+}
+
 void write_profiles(engine_tables* t, const parameter* p, int iter)
 {
     if (t->profiles == NULL || iter == t->lastProfile) return;
     const int L = level_new(iter);
     const double time = instant_time(t, iter);
-    const double area = p->lengthScale * p->lengthScale;
-    for (int i = 0; i <= p->numSpace; i++)
+    for (int i = 0; i <= p->numSpace; i++) {
+        double liquid, area, T;
+        node_values(p, L, i, &liquid, &area, &T);
         fprintf(t->profiles, "%.17g,%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", time, iter,
-                i * t->heightStep, (p->numSpace - i) * t->heightStep, p->alpha[L][i] * p->n[i],
-                p->alpha[L][i] * area, p->T[L][i] * p->tScale);
+                i * t->heightStep, (p->numSpace - i) * t->heightStep, liquid, area, T);
+    }
     t->lastProfile = iter;
 }
 
@@ -198,6 +208,14 @@ extern "C" engine_observer engine_tables_observer(engine_tables* tables)
     o.refresh = tables_refresh;
     o.end = tables_end;
     return o;
+}
+
+extern "C" void engine_tables_profile(const parameter* record, int iter, double* liquid,
+                                      double* area, double* T)
+{
+    const int L = level_new(iter);
+    for (int i = 0; i <= record->numSpace; i++)
+        node_values(record, L, i, &liquid[i], &area[i], &T[i]);
 }
 
 extern "C" int engine_tables_close(engine_tables* tables)

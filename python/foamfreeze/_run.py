@@ -1,0 +1,224 @@
+"""One run of the engine from Python, and what it leaves: the ``Run``."""
+import io
+import math
+import os
+import shutil
+import tempfile
+import time
+
+import numpy as np
+import pandas as pd
+
+from . import _engine, _files, _settings
+
+
+class Frame(dict):
+    """What a run shows at one refresh: iteration, time_s, the fronts row's values, and the
+    profiles liquid_fraction, pb_area_m2 and temperature_K (numpy arrays, top to bottom).
+    Keys read as attributes too (``frame.time_s``)."""
+
+    def __getattr__(self, name):
+        try:
+            return self[name]
+        except KeyError:
+            raise AttributeError(name) from None
+
+
+class Run:
+    """A finished run: its outcome, its numbers and its files.
+
+    outcome         "frozen", "iteration limit", "time limit", "stopped" or "failed"
+    message         the engine's reason for a failed run; "" otherwise
+    iterations      the number of the last iteration done
+    freezing_time   simulated seconds to full freezing (None when the column did not freeze)
+    meeting_depth   depth in m below the top where the fronts met (None likewise)
+    error_estimate  the estimated error of the answers, where the run made one (else None)
+    warnings        what the run warned of, in order
+    fronts          pandas DataFrame: the fronts table, one row per saved instant
+    profiles        xarray Dataset over time and depth: liquid_fraction, pb_area, temperature
+    settings        every value the run used
+    report          the text report, exactly as the runner writes it
+    """
+
+    def __init__(self, settings, report, profiles_csv, fronts_csv, outcome, message="",
+                 iterations=None, wall_time=None, pool_depth=None, solver_steps=None,
+                 warnings=(), note="", source=None):
+        self.settings = dict(settings)
+        self.report_bytes = report
+        self.report = report.decode("utf-8", "surrogateescape")
+        self._profiles_csv = profiles_csv
+        self._fronts_csv = fronts_csv
+        self.outcome = outcome
+        self.message = message
+        self.wall_time = wall_time
+        self.pool_depth = pool_depth
+        self.solver_steps = solver_steps
+        self.warnings = list(warnings)
+        self.note = note
+        self.source = source
+        self.error_estimate = None
+        self._fronts = None
+        self._profiles = None
+        last = self.fronts.iloc[-1] if len(self.fronts) else None
+        self.iterations = iterations if iterations is not None else (
+            int(last["iteration"]) if last is not None else 0)
+        met = last["fronts_met_time_s"] if last is not None else math.nan
+        self.freezing_time = None if math.isnan(met) else float(met)
+        depth = last["fronts_met_depth_m"] if last is not None else math.nan
+        self.meeting_depth = None if math.isnan(depth) else float(depth)
+
+    def __repr__(self):
+        when = f", frozen after {self.freezing_time:g} s" if self.freezing_time is not None else ""
+        return f"<foamfreeze.Run {self.outcome} after {self.iterations} iterations{when}>"
+
+    @property
+    def fronts(self):
+        """The fronts table as a DataFrame (the same doubles as NAME.fronts.csv)."""
+        if self._fronts is None:
+            self._fronts = _read_table(self._fronts_csv)
+        return self._fronts
+
+    @property
+    def profiles(self):
+        """Every saved instant of every node as an xarray Dataset over (time, depth), holding the
+        same doubles as NAME.profiles.csv."""
+        if self._profiles is None:
+            self._profiles = _profiles_dataset(_read_table(self._profiles_csv))
+        return self._profiles
+
+    @property
+    def profiles_table(self):
+        """The profiles table as it is written, one row per node and instant."""
+        return _read_table(self._profiles_csv)
+
+    def save(self, path):
+        """Writes the files the runner writes for a report at ``path`` (a folder: path/report.txt):
+        the report, NAME.profiles.csv, NAME.fronts.csv, NAME.run.properties and NAME.png. Each
+        replaces an earlier file only once it is complete. Returns the report's path."""
+        return _files.save(self, path)
+
+    def plot(self, time=None, figure=None):
+        """The three panels of the runner's plot: liquid fraction and temperature against depth
+        (start and the instant nearest ``time``, default the end, with the fronts), and the
+        fronts against time. Returns the matplotlib Figure."""
+        from . import _plot
+        return _plot.plot(self, time=time, figure=figure)
+
+
+def _read_table(data):
+    return pd.read_csv(io.BytesIO(data), comment="#", float_precision="round_trip")
+
+
+def _profiles_dataset(table):
+    import xarray as xr
+    iterations = table["iteration"].to_numpy()
+    starts = np.flatnonzero(np.r_[True, iterations[1:] != iterations[:-1]])
+    nodes = len(table) // len(starts)
+    shape = (len(starts), nodes)
+
+    def grid(column):
+        return table[column].to_numpy().reshape(shape)
+
+    return xr.Dataset(
+        {"liquid_fraction": (("time", "depth"), grid("liquid_fraction"), {"units": "1"}),
+         "pb_area": (("time", "depth"), grid("pb_area_m2"), {"units": "m^2"}),
+         "temperature": (("time", "depth"), grid("temperature_K"), {"units": "K"})},
+        coords={"time": ("time", table["time_s"].to_numpy()[starts], {"units": "s"}),
+                "depth": ("depth", table["depth_m"].to_numpy()[:nodes], {"units": "m"}),
+                "iteration": ("time", iterations[starts]),
+                "height": ("depth", table["height_m"].to_numpy()[:nodes], {"units": "m"})})
+
+
+def _outcome(result, values, frozen):
+    if result["status"] == "failed":
+        return "failed"
+    if frozen:
+        return "frozen"
+    if result["stopped"]:
+        return "stopped"
+    if values["maxTime"] > 0 and values["maxIter"] == 0:
+        return "time limit"
+    return "iteration limit"
+
+
+class _Progress:
+    """A tqdm bar of the frozen share, with the iteration and simulated time beside it."""
+
+    def __init__(self, enabled):
+        self.bar = None
+        if enabled:
+            from tqdm.auto import tqdm
+            self.bar = tqdm(total=100, unit="%", desc="freezing", leave=True,
+                            bar_format="{desc}: {percentage:3.0f}%|{bar}| {postfix} [{elapsed}]")
+
+    def update(self, frame):
+        if self.bar is None:
+            return
+        share = 100.0 * frame["frozen_share"]
+        self.bar.n = share
+        self.bar.set_postfix_str(f"iteration {frame['iteration']}, "
+                                 f"{frame['time_s'] / 3600:.2f} h simulated", refresh=False)
+        self.bar.refresh()
+
+    def close(self):
+        if self.bar is not None:
+            self.bar.close()
+
+
+def run(settings=None, *, progress=True, on_frame=None, **overrides):
+    """Runs one column and returns its ``Run``.
+
+    settings: a mapping (or ``defaults()``) of values; overrides: more values by key, e.g.
+    ``run(foamHeight=0.02, scheme="implicit")``. Every setting not given has its default.
+    progress: a tqdm bar (terminal or notebook). on_frame: called with a ``Frame`` at every
+    refresh, for live plots. Ctrl-C stops the run cleanly, then raises KeyboardInterrupt.
+    Raises SettingsError (a ValueError) naming every bad key, value and rule.
+    """
+    values = _settings.checked(settings, **overrides)
+    return run_checked(values, _engine.StopToken(), progress=progress, on_frame=on_frame)
+
+
+def run_checked(values, token, progress=False, on_frame=None):
+    """A run of checked values; the token stops it from another thread."""
+    bar = _Progress(progress)
+    callback = None
+    if on_frame is not None or bar.bar is not None:
+        def callback(raw):
+            frame = Frame(raw)
+            bar.update(frame)
+            if on_frame is not None:
+                on_frame(frame)
+    folder = tempfile.mkdtemp(prefix="foamfreeze-")
+    try:
+        report = os.path.join(folder, "report.txt")
+        profiles = os.path.join(folder, "report" + _files.PROFILES)
+        fronts = os.path.join(folder, "report" + _files.FRONTS)
+        start = time.perf_counter()
+        result = _engine.run(_settings.engine_values(values), report, profiles, fronts, token,
+                             callback)
+        wall = time.perf_counter() - start
+        if result["status"] not in ("done", "failed", "aborted"):
+            problem = _settings.Problem(None, None, result["message"])
+            if result["status"] == "bad_settings":
+                raise _settings.SettingsError([problem])
+            if result["status"] == "no_memory":
+                raise MemoryError(result["message"])
+            raise OSError(result["message"])
+        if not result["report_written"] or not result["tables_written"]:
+            raise OSError(f"writing the run's files in {folder} failed: {result['report_error']}")
+        with open(report, "rb") as f:
+            report_bytes = f.read()
+        with open(profiles, "rb") as f:
+            profiles_bytes = f.read()
+        with open(fronts, "rb") as f:
+            fronts_bytes = f.read()
+    finally:
+        bar.close()
+        shutil.rmtree(folder, ignore_errors=True)
+    r = Run(values, report_bytes, profiles_bytes, fronts_bytes,
+            outcome="", message=result["message"], iterations=result["iterations"], wall_time=wall,
+            pool_depth=result["pool_depth_m"] if values["scheme"] == "implicit" else None,
+            solver_steps=result["solver_steps"] if values["scheme"] == "implicit" else None,
+            note=result["note"])
+    r.outcome = _outcome(result, values, r.freezing_time is not None)
+    return r
