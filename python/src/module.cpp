@@ -100,7 +100,8 @@ std::vector<std::pair<std::string, std::string>> check(const py::dict& settings)
         problems.emplace_back("", message);
         sound = 0;
     }
-    if (!scheme_settings_check(&scheme, message, sizeof message)) problems.emplace_back("", message);
+    if (!scheme_settings_check(&scheme, message, sizeof message))
+        problems.emplace_back("", message);
     if (!sound) return problems;
     if (!settings_check_memory(values.whole[SETTING_NUM_SPACE], message, sizeof message)) {
         problems.emplace_back("numSpace", message);
@@ -124,7 +125,7 @@ struct listener {
     double timeInterv;
     engine_figures figures;
     int hasFigures;
-    int interrupted;      // 1 once a signal handler raised: the run stops, the error waits
+    int interrupted; // 1 once a signal handler raised: the run stops, the error waits
     py::error_already_set* error;
 };
 
