@@ -168,7 +168,8 @@ class _Progress:
 def run(settings=None, *, progress=True, on_frame=None, **overrides):
     """Runs one column and returns its ``Run``.
 
-    settings: a mapping (or ``defaults()``) of values; overrides: more values by key, e.g.
+    settings: a mapping (or ``defaults()``) of values, or the path of a settings file (the
+    runner's ``--settings FILE``, a run's NAME.run.properties); overrides: more values by key, e.g.
     ``run(foamHeight=0.02, scheme="implicit")``. Every setting not given has its default.
     progress: a tqdm bar (terminal or notebook). on_frame: called with a ``Frame`` at every
     refresh, for live plots. Ctrl-C stops the run cleanly, then raises KeyboardInterrupt.

@@ -91,6 +91,9 @@ def _as_mapping(settings):
         return settings["value"].to_dict()
     if isinstance(settings, pd.Series):
         return settings.to_dict()
+    if isinstance(settings, (str, os.PathLike)):
+        with open(settings, encoding="utf-8-sig") as f:
+            return read_settings_text(f.read())
     return dict(settings)
 
 
@@ -150,6 +153,8 @@ def check(settings=None, **overrides):
     # The engine judges the rest, with the defaults standing in for values of the wrong type.
     flagged = {p.key for p in problems}
     for key, message in _engine.check(engine_values(values)):
+        named = message.split('"')[1] if message.startswith('"') else ""
+        key = key or (named if named in TABLE else "")
         if key not in flagged:
             problems.append(Problem(key or None, values.get(key) if key else None, message))
     return problems
@@ -198,9 +203,8 @@ def read_settings_text(text):
             continue
         key, _, value = line.partition("=")
         key, value = key.strip(), value.strip()
-        if key in TABLE:
-            try:
-                values[key] = _parse(TABLE[key], value)
-            except ValueError:
-                values[key] = value
+        try:
+            values[key] = _parse(TABLE[key], value) if key in TABLE else value
+        except ValueError:
+            values[key] = value  # left as text: the check names it
     return values

@@ -125,6 +125,7 @@ struct listener {
     double timeInterv;
     engine_figures figures;
     int hasFigures;
+    int mainThread;  // signals reach Python only on its main thread: only there are they checked
     int interrupted; // 1 once a signal handler raised: the run stops, the error waits
     py::error_already_set* error;
 };
@@ -171,7 +172,7 @@ py::dict frame_of(const listener* l, const parameter* p, int iter)
 int listener_refresh(void* context, const parameter* p, int iter)
 {
     listener* l = (listener*)context;
-    if (l->interrupted) return 1;
+    if (l->interrupted || (l->on_refresh.is_none() && !l->mainThread)) return 1;
     py::gil_scoped_acquire gil;
     try {
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
@@ -230,7 +231,12 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
         reportFile.note = note;
         tables.poolColumn = 1;
     }
-    listener l = {&token, on_refresh, &tables, tables.timeInterv, {}, 0, 0, NULL};
+    const bool mainThread = PyThread_get_thread_ident()
+                            == py::module_::import("threading")
+                                   .attr("main_thread")()
+                                   .attr("ident")
+                                   .cast<unsigned long>();
+    listener l = {&token, on_refresh, &tables, tables.timeInterv, {}, 0, mainThread, 0, NULL};
     // The listener goes after the tables, so that a frame carries the row they just found.
     const engine_observer observers[] = {engine_tables_observer(&tables), listener_observer(&l),
                                          engine_report_observer(&reportFile)};
