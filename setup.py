@@ -29,7 +29,7 @@ class CMakeBuild(build_ext):
         target = os.path.dirname(os.path.abspath(self.get_ext_fullpath(ext.name)))
         os.makedirs(target, exist_ok=True)
         for name in os.listdir(built):
-            if name.endswith((".so", ".json")) or name == "_version.py":
+            if name.endswith(".so") or name == "_version.py":
                 shutil.copy2(os.path.join(built, name), os.path.join(target, name))
 
 

@@ -33,16 +33,17 @@ class Run:
     freezing_time   simulated seconds to full freezing (None when the column did not freeze)
     meeting_depth   depth in m below the top where the fronts met (None likewise)
     error_estimate  the estimated error of the answers, where the run made one (else None)
-    warnings        what the run warned of, in order
+    warnings        what the checks warned of, in order
+    auto            what "auto" chose for numSpace and timeInterv, as the runner says it
     fronts          pandas DataFrame: the fronts table, one row per saved instant
     profiles        xarray Dataset over time and depth: liquid_fraction, pb_area, temperature
-    settings        every value the run used
+    settings        every value the run used (with what auto chose)
     report          the text report, exactly as the runner writes it
     """
 
     def __init__(self, settings, report, profiles_csv, fronts_csv, outcome, message="",
                  iterations=None, wall_time=None, pool_depth=None, solver_steps=None,
-                 warnings=(), note="", source=None):
+                 warnings=(), auto=(), note="", source=None):
         self.settings = dict(settings)
         self.report_bytes = report
         self.report = report.decode("utf-8", "surrogateescape")
@@ -54,6 +55,7 @@ class Run:
         self.pool_depth = pool_depth
         self.solver_steps = solver_steps
         self.warnings = list(warnings)
+        self.auto = list(auto)
         self.note = note
         self.source = source
         self.error_estimate = None
@@ -175,12 +177,13 @@ def run(settings=None, *, progress=True, on_frame=None, **overrides):
     refresh, for live plots. Ctrl-C stops the run cleanly, then raises KeyboardInterrupt.
     Raises SettingsError (a ValueError) naming every bad key, value and rule.
     """
-    values = _settings.checked(settings, **overrides)
-    return run_checked(values, _engine.StopToken(), progress=progress, on_frame=on_frame)
+    values, warnings, auto = _settings.checked(settings, **overrides)
+    return run_checked(values, _engine.StopToken(), progress=progress, on_frame=on_frame,
+                       warnings=[w.message for w in warnings], auto=auto)
 
 
-def run_checked(values, token, progress=False, on_frame=None):
-    """A run of checked values; the token stops it from another thread."""
+def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=()):
+    """A run of checked values (auto chosen); the token stops it from another thread."""
     bar = _Progress(progress)
     callback = None
     if on_frame is not None or bar.bar is not None:
@@ -216,8 +219,13 @@ def run_checked(values, token, progress=False, on_frame=None):
     finally:
         bar.close()
         shutil.rmtree(folder, ignore_errors=True)
-    r = Run(values, report_bytes, profiles_bytes, fronts_bytes,
-            outcome="", message=result["message"], iterations=result["iterations"], wall_time=wall,
+    message = result["message"]
+    if result["status"] == "failed":
+        # The engine sees a step blow up; the advice knows whether the grid or the step is to
+        # blame.
+        message = _engine.advise(_settings.engine_values(values), message)["failure"]
+    r = Run(values, report_bytes, profiles_bytes, fronts_bytes, warnings=warnings, auto=auto,
+            outcome="", message=message, iterations=result["iterations"], wall_time=wall,
             pool_depth=result["pool_depth_m"] if values["scheme"] == "implicit" else None,
             solver_steps=result["solver_steps"] if values["scheme"] == "implicit" else None,
             note=result["note"])

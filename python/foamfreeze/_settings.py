@@ -1,10 +1,9 @@
 """The settings of a run: the engine's table, its checks, and the errors they give.
 
-Keys, types, units and rules come from the native table; defaults, groups and help from the
-table the runner prints. Nothing here decides what a valid value is: the engine does.
+Every key's type, unit, default, rule, group and help, and every check, are the engine's own
+(foamfreeze.h): this module only converts Python values and asks.
 """
 import difflib
-import json
 import math
 import numbers
 import os
@@ -13,8 +12,10 @@ import pandas as pd
 
 from . import _engine
 
-# Settings only the front ends read: the engine never sees them.
+# Settings only the front ends read: the engine never runs on them.
 _FRONT_END_ONLY = ("fileName",)
+# Settings that take "auto": the engine chooses them for the column.
+AUTO_KEYS = ("numSpace", "timeInterv")
 
 
 class SettingsError(ValueError):
@@ -25,40 +26,26 @@ class SettingsError(ValueError):
         super().__init__("\n".join(p.message for p in self.problems))
 
 
-class Problem(tuple):
-    """One problem of a settings set: the key (None for several settings), the value, the message."""
+class Problem:
+    """One problem of a settings set: the key to blame (None for none), the value as given, the
+    message in the runner's words, and whether it is only a warning (the run would go ahead)."""
 
-    __slots__ = ()
+    __slots__ = ("key", "value", "message", "warning")
 
-    def __new__(cls, key, value, message):
-        return super().__new__(cls, (key, value, message))
+    def __init__(self, key, value, message, warning=False):
+        self.key, self.value, self.message, self.warning = key, value, message, warning
 
-    key = property(lambda self: self[0])
-    value = property(lambda self: self[1])
-    message = property(lambda self: self[2])
+    def __eq__(self, other):
+        return isinstance(other, Problem) and (self.key, self.value, self.message,
+                                               self.warning) == (other.key, other.value,
+                                                                 other.message, other.warning)
 
     def __repr__(self):
-        return f"Problem(key={self.key!r}, value={self.value!r}, message={self.message!r})"
+        kind = "Warning" if self.warning else "Problem"
+        return f"{kind}(key={self.key!r}, value={self.value!r}, message={self.message!r})"
 
 
-def _load_table():
-    with open(os.path.join(os.path.dirname(__file__), "_table.json"), encoding="utf-8") as f:
-        described = {row["key"]: row for row in json.load(f)}
-    rows = {}
-    for native in _engine.table():
-        row = dict(native)
-        text = described[row["key"]]
-        row.update(group=text["group"], help=text["help"], default=_parse(row, text["default"]))
-        rows[row["key"]] = row
-    # In the order the runner lists them: grouped as the form and the usage show them.
-    order = [k for k in described if k in rows]
-    table = {k: rows[k] for k in order}
-    for k, text in described.items():
-        if k not in table:
-            table[k] = {"key": k, "type": "text", "unit": text["unit"], "rule": "NAME",
-                        "choices": [], "implicit_only": False, "group": text["group"],
-                        "help": text["help"], "default": text["default"]}
-    return table
+TABLE = {row["key"]: row for row in _engine.table()}
 
 
 def _parse(row, text):
@@ -69,9 +56,6 @@ def _parse(row, text):
     return text
 
 
-TABLE = _load_table()
-
-
 def defaults():
     """Every setting with its default value, unit, type, rule, group and help, one row per key.
 
@@ -79,7 +63,8 @@ def defaults():
     """
     frame = pd.DataFrame(
         [{"key": k, "value": r["default"], "unit": r["unit"], "type": r["type"], "rule": r["rule"],
-          "choices": "|".join(r["choices"]), "group": r["group"], "help": r["help"]}
+          "allowed": r["allowed"], "choices": "|".join(r["choices"]), "group": r["group"],
+          "label": r["label"], "help": r["help"], "schemes": "|".join(r["schemes"])}
          for k, r in TABLE.items()]).set_index("key")
     return frame
 
@@ -101,6 +86,8 @@ def _typed(key, value, problems):
     """The value converted to the row's type, or None with a problem recorded."""
     row = TABLE[key]
     kind = row["type"]
+    if key in AUTO_KEYS and value == "auto":
+        return value
     if kind == "whole":
         if isinstance(value, numbers.Integral) and not isinstance(value, bool):
             return int(value)
@@ -147,26 +134,59 @@ def resolve(settings=None, **overrides):
     return values, problems
 
 
-def check(settings=None, **overrides):
-    """Every problem of a settings set at once, as a list of ``Problem`` (empty: it may run)."""
+def _engine_problems(values, flagged):
+    found = []
+    for p in _engine.check(engine_values(values)):
+        key = p["key"] or None
+        if key in flagged:
+            continue
+        found.append(Problem(key, values.get(key, p["value"]) if key else None, p["message"],
+                             p["warning"]))
+    return found
+
+
+def _choose_auto(values, problems):
+    """values with "auto" replaced by the engine's choice; the lines saying what it chose."""
+    asked = [k for k in AUTO_KEYS if values.get(k) == "auto"]
+    if not asked:
+        return values, []
+    trial = {k: (TABLE[k]["default"] if values[k] == "auto" else values[k]) for k in values}
+    chosen = _engine.choose_auto(engine_values(trial), "numSpace" in asked,
+                                 "timeInterv" in asked)
+    if "problem" in chosen:
+        p = chosen["problem"]
+        problems.append(Problem(p["key"] or None, values.get(p["key"]), p["message"]))
+        return trial, []
+    return {**values, **{k: chosen[k] for k in asked}}, chosen["lines"]
+
+
+def inspect(settings=None, **overrides):
+    """(values with auto chosen, errors, warnings, auto lines) of a settings set."""
     values, problems = resolve(settings, **overrides)
-    # The engine judges the rest, with the defaults standing in for values of the wrong type.
     flagged = {p.key for p in problems}
-    for key, message in _engine.check(engine_values(values)):
-        named = message.split('"')[1] if message.startswith('"') else ""
-        key = key or (named if named in TABLE else "")
-        if key not in flagged:
-            problems.append(Problem(key or None, values.get(key) if key else None, message))
-    return problems
+    values, lines = _choose_auto(values, problems)
+    said = {p.message for p in problems}
+    problems += [p for p in _engine_problems(values, flagged) if p.message not in said]
+    errors = [p for p in problems if not p.warning]
+    warnings = [p for p in problems if p.warning]
+    return values, errors, warnings, lines
+
+
+def check(settings=None, **overrides):
+    """Every problem of a settings set at once, as a list of ``Problem``: the errors that refuse
+    the run, then the warnings (``problem.warning``) of a run that would go ahead. Empty: it
+    runs as meant."""
+    _, errors, warnings, _ = inspect(settings, **overrides)
+    return errors + warnings
 
 
 def checked(settings=None, **overrides):
-    """The values of a run, or SettingsError with every problem."""
-    problems = check(settings, **overrides)
-    if problems:
-        raise SettingsError(problems)
-    values, _ = resolve(settings, **overrides)
-    return values
+    """(values with auto chosen, warnings, auto lines) of a run, or SettingsError with every
+    error."""
+    values, errors, warnings, lines = inspect(settings, **overrides)
+    if errors:
+        raise SettingsError(errors)
+    return values, warnings, lines
 
 
 def engine_values(values):

@@ -100,11 +100,10 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
     base_values = _settings._as_mapping(base)
     prepared, problems = [], []
     for index, varied in enumerate(points):
-        found = _settings.check({**base_values, **varied})
+        values, errors, warnings, lines = _settings.inspect({**base_values, **varied})
         problems += [_settings.Problem(p.key, p.value, f"point {index}: {p.message}")
-                     for p in found]
-        if not found:
-            prepared.append(_settings.resolve({**base_values, **varied})[0])
+                     for p in errors]
+        prepared.append((values, [w.message for w in warnings], lines))
     if problems:
         raise _settings.SettingsError(problems)
 
@@ -113,7 +112,7 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
         os.makedirs(out, exist_ok=True)
 
     def one(index):
-        varied, values = points[index], prepared[index]
+        varied, (values, warnings, auto) = points[index], prepared[index]
         folder = _folder(out, index, len(points)) if out is not None else None
         if folder is not None:
             os.makedirs(folder, exist_ok=True)
@@ -134,7 +133,7 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
                 pass
             _files.atomic_write(os.path.join(folder, SETTINGS),
                                 lambda f: f.write(text.encode("utf-8")))
-        run = _run.run_checked(values, tokens[index])
+        run = _run.run_checked(values, tokens[index], warnings=warnings, auto=auto)
         status = _status(run)
         message = run.message or ("stopped after %d iterations" % run.iterations
                                   if status == "stopped" else run.outcome)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "engine/engine.h"
 #include "implicit/implicit.h"
 #include "model/model.h"
@@ -23,97 +24,141 @@ struct stop_token {
     std::atomic<int> stop{0};
 };
 
-// One row of the native tables as Python reads it.
+const char* type_name(ff_type type)
+{
+    switch (type) {
+    case FF_REAL: return "real";
+    case FF_WHOLE: return "whole";
+    case FF_CHOICE: return "choice";
+    case FF_TEXT: return "text";
+    }
+    return "";
+}
+
+py::list split_words(const char* words)
+{
+    py::list out;
+    std::string word;
+    for (const char* p = words;; p++) {
+        if (*p == '|' || *p == '\0') {
+            if (!word.empty()) out.append(word);
+            word.clear();
+            if (*p == '\0') break;
+        } else word += *p;
+    }
+    return out;
+}
+
+// The public settings table, row by row, in form order.
 py::list table_rows()
 {
     py::list rows;
-    for (int k = 0; k < SETTINGS_COUNT; k++) {
-        const setting& s = settings_table[k];
+    for (int k = 0; k < ff_settings_count(); k++) {
+        const ff_setting* s = ff_settings_row(k);
         py::dict row;
-        row["key"] = s.key;
-        row["type"] = setting_is_whole(k) ? "whole" : "real";
-        row["unit"] = s.unit;
-        row["rule"] = setting_rule_name(s.rule);
-        row["choices"] = py::list();
-        row["implicit_only"] = false;
-        rows.append(row);
-    }
-    const scheme_values fallback = scheme_settings_defaults();
-    for (int k = 0; k < SCHEME_SETTINGS_COUNT; k++) {
-        const scheme_setting& s = scheme_settings_table[k];
-        py::dict row;
-        row["key"] = s.key;
-        row["unit"] = s.unit;
-        row["rule"] = setting_rule_name(s.rule);
-        py::list choices;
-        for (int c = 0;; c++) {
-            char word[64];
-            scheme_settings_word(k, c, word, sizeof word);
-            if (word[0] == '\0') break;
-            choices.append(word);
-        }
-        row["type"] = s.rule == SETTING_CHOICE ? "choice" : "real";
-        row["choices"] = choices;
-        if (s.rule != SETTING_CHOICE) row["native_default"] = fallback.real[k];
-        row["implicit_only"] = s.implicitOnly != 0;
+        row["key"] = s->key;
+        row["type"] = type_name(s->type);
+        row["unit"] = s->unit;
+        row["default"] = s->type == FF_REAL    ? py::object(py::float_(s->defaultValue))
+                         : s->type == FF_WHOLE ? py::object(py::int_((long long)s->defaultValue))
+                                               : py::object(py::str(s->defaultText));
+        row["rule"] = ff_rule_name(s->rule);
+        row["allowed"] = ff_rule_allowed(s->rule);
+        row["group"] = s->group;
+        row["label"] = s->label;
+        row["help"] = s->help;
+        row["schemes"] = split_words(s->schemes);
+        row["choices"] = split_words(s->choices);
         rows.append(row);
     }
     return rows;
 }
 
-// The values of a complete settings mapping, in the engine's structures. The Python layer has
-// checked types and completeness; a missing key here is a KeyError.
-void read_values(const py::dict& settings, settings_values* values, scheme_values* scheme)
+// A complete settings mapping as the public values; the words stay alive in words.
+void read_public(const py::dict& settings, ff_values* values, std::vector<std::string>* words)
 {
-    *values = settings_values{};
-    for (int k = 0; k < SETTINGS_COUNT; k++) {
-        const py::object v = settings[py::str(settings_table[k].key)];
-        if (setting_is_whole(k)) values->whole[k] = v.cast<long long>();
-        else values->real[k] = v.cast<double>();
-    }
-    *scheme = scheme_settings_defaults();
-    for (int k = 0; k < SCHEME_SETTINGS_COUNT; k++) {
-        const scheme_setting& s = scheme_settings_table[k];
-        const py::object v = settings[py::str(s.key)];
-        if (s.rule == SETTING_CHOICE)
-            scheme->choice[k] = scheme_settings_choice(k, v.cast<std::string>().c_str());
-        else scheme->real[k] = v.cast<double>();
+    ff_values_default(values);
+    words->assign(ff_settings_count(), std::string());
+    for (int k = 0; k < ff_settings_count(); k++) {
+        const ff_setting* s = ff_settings_row(k);
+        const py::str key(s->key);
+        if (!settings.contains(key)) continue;
+        const py::object v = settings[key];
+        if (s->type == FF_REAL) values->real[k] = v.cast<double>();
+        else if (s->type == FF_WHOLE) values->whole[k] = v.cast<long long>();
+        else {
+            (*words)[k] = v.cast<std::string>();
+            values->text[k] = (*words)[k].c_str();
+        }
     }
 }
 
-// Every problem of the settings the engine finds without running: (key, message) pairs, the key
-// "" for a problem of several settings.
-std::vector<std::pair<std::string, std::string>> check(const py::dict& settings)
+py::dict problem_dict(const ff_problem& p)
 {
-    settings_values values;
-    scheme_values scheme;
-    read_values(settings, &values, &scheme);
-    std::vector<std::pair<std::string, std::string>> problems;
-    char message[1024];
-    int sound = 1;
-    for (int k = 0; k < SETTINGS_COUNT; k++)
-        if (!setting_check(k, &values, message, sizeof message)) {
-            problems.emplace_back(settings_table[k].key, message);
-            sound = 0;
-        }
-    if (!settings_check_temperatures(&values, message, sizeof message)) {
-        problems.emplace_back("", message);
-        sound = 0;
+    py::dict out;
+    out["key"] = std::string(p.key);
+    out["value"] = std::string(p.value);
+    out["message"] = std::string(p.message);
+    out["warning"] = p.warning != 0;
+    return out;
+}
+
+// Every problem the engine finds in the settings, errors and warnings, without running.
+py::list check(const py::dict& settings)
+{
+    ff_values values;
+    std::vector<std::string> words;
+    read_public(settings, &values, &words);
+    ff_problems problems;
+    ff_check(&values, &problems);
+    py::list out;
+    for (int k = 0; k < problems.count; k++) out.append(problem_dict(problems.problem[k]));
+    return out;
+}
+
+// What "auto" chooses for the grid and the step: (values with the choices, lines), or the
+// problem that kept it from choosing.
+py::dict choose_auto(const py::dict& settings, bool numSpace, bool timeInterv)
+{
+    ff_values values;
+    std::vector<std::string> words;
+    read_public(settings, &values, &words);
+    ff_auto chosen;
+    py::dict out;
+    if (!ff_advise_auto(&values, numSpace, timeInterv, &chosen)) {
+        out["problem"] = problem_dict(chosen.problem);
+        return out;
     }
-    if (!scheme_settings_check(&scheme, message, sizeof message))
-        problems.emplace_back("", message);
-    if (!sound) return problems;
-    if (!settings_check_memory(values.whole[SETTING_NUM_SPACE], message, sizeof message)) {
-        problems.emplace_back("numSpace", message);
-        return problems;
+    out["numSpace"] = values.whole[ff_settings_find("numSpace")];
+    out["timeInterv"] = values.real[ff_settings_find("timeInterv")];
+    py::list lines;
+    for (int k = 0; k < chosen.lines; k++) lines.append(std::string(chosen.line[k]));
+    out["lines"] = lines;
+    return out;
+}
+
+// The stability advice for the settings, and the cause of a failed step's message.
+py::dict advise(const py::dict& settings, const std::string& failure)
+{
+    ff_values values;
+    std::vector<std::string> words;
+    read_public(settings, &values, &words);
+    ff_advice advice;
+    ff_advise(&values, &advice);
+    py::dict out;
+    out["max_time_interv"] = advice.maxTimeInterv;
+    out["suggested_time_interv"] = advice.suggestedTimeInterv;
+    out["suggested_num_space"] = advice.suggestedNumSpace;
+    out["summary"] = std::string(advice.summary);
+    py::list warnings;
+    for (int k = 0; k < advice.warningCount; k++) warnings.append(problem_dict(advice.warning[k]));
+    out["warnings"] = warnings;
+    if (!failure.empty()) {
+        char explained[2048];
+        ff_advise_explain(&values, failure.c_str(), explained, sizeof explained);
+        out["failure"] = std::string(explained);
     }
-    // The record's own checks (the initial profiles at every node), on the built record.
-    parameter record = parameter{};
-    intake_build(&record, &values);
-    if (intake_check_record(&record, message, sizeof message) != INTAKE_SOUND)
-        problems.emplace_back("", message);
-    free_profiles(&record);
-    return problems;
+    return out;
 }
 
 // What the Python side hears during a run: the stop token, frames for on_frame and progress,
@@ -213,9 +258,12 @@ const char* status_name(engine_status status)
 py::dict run(const py::dict& settings, const std::string& report, const std::string& profiles,
              const std::string& fronts, stop_token& token, py::object on_refresh)
 {
+    ff_values publicValues;
+    std::vector<std::string> words;
+    read_public(settings, &publicValues, &words);
     settings_values values;
     scheme_values scheme;
-    read_values(settings, &values, &scheme);
+    api_engine_values(&publicValues, &values, &scheme);
     const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
     const implicit_options options = implicit_options_from(&scheme);
     char note[512] = "";
@@ -280,7 +328,11 @@ PYBIND11_MODULE(_engine, m)
         .def_property_readonly("is_set", [](const stop_token& t) { return t.stop.load() != 0; });
     m.def("table", &table_rows, "The rows of the engine's settings tables.");
     m.def("check", &check, py::arg("settings"),
-          "Every problem the engine finds in a complete settings mapping, as (key, message).");
+          "Every problem (errors and warnings) the engine finds in the settings.");
+    m.def("choose_auto", &choose_auto, py::arg("settings"), py::arg("numSpace"),
+          py::arg("timeInterv"), "What auto chooses for the grid and the step.");
+    m.def("advise", &advise, py::arg("settings"), py::arg("failure") = std::string(),
+          "The stability advice for the settings, and the cause of a failed step.");
     m.def("run", &run, py::arg("settings"), py::arg("report"), py::arg("profiles"),
           py::arg("fronts"), py::arg("token"), py::arg("on_refresh") = py::none(),
           "One run of the engine into the report and its two tables.");

@@ -8,7 +8,7 @@ import pytest
 # The 2 cm column of examples/short-column.properties.
 SHORT = {"foamHeight": 0.02, "numSpace": 40, "plotFreq": 200, "printFreq": 5000}
 # A column that cannot freeze (both ends above freezing): it runs until it is stopped.
-ENDLESS = {"tempTop": 280.0, "tempBottom": 280.0, "maxTime": 1e9, "plotFreq": 100}
+ENDLESS = {"tempTop": 280.0, "tempBottom": 280.0, "maxTime": 1e7, "plotFreq": 100}
 
 
 @pytest.fixture

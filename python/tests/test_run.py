@@ -93,8 +93,10 @@ def test_the_engine_runs_without_the_gil(short):
     result = {}
 
     def work():
-        result["run"] = foamfreeze.run(progress=False, **ENDLESS, maxIter=100000)
-        done.set()
+        try:
+            result["run"] = foamfreeze.run(progress=False, **ENDLESS, maxIter=100000)
+        finally:
+            done.set()
 
     thread = threading.Thread(target=work)
     thread.start()

@@ -23,10 +23,10 @@ def test_defaults_hold_every_engine_setting_with_its_unit():
     ({"numSpace": 1.5}, "numSpace", "whole number"),
     ({"foamHeight": -1}, "foamHeight", '"foamHeight"'),
     ({"foamHeight": "tall"}, "foamHeight", "'tall'"),
-    ({"etaC": 0.0}, "etaC", "zero"),
+    ({"etaC": 0.0}, "etaC", "not 0"),
     ({"maxTime": float("inf")}, "maxTime", "finite"),
     ({"scheme": "crank"}, "scheme", "explicit or implicit"),
-    ({"relTol": 2.0}, "relTol", "between 0 and 1"),
+    ({"relTol": 2.0}, "relTol", "> 0 and < 1"),
     ({"foamHieght": 0.2}, "foamHieght", 'did you mean "foamHeight"'),
     ({"numSpace": True}, "numSpace", "whole number"),
 ])
@@ -48,9 +48,18 @@ def test_check_finds_every_problem_at_once():
 def test_problems_of_several_settings_come_from_the_engine():
     (problem,) = foamfreeze.check(bottom="pool")
     assert problem.key == "bottom" and "implicit" in problem.message
-    (problem,) = foamfreeze.check(tempInitial=-5.0, tempTop=-5.0, tempBottom=-5.0,
-                                  tempFreeze=-5.0)
-    assert "absolute temperature" in problem.message
+    (problem,) = foamfreeze.check(tempTop=280.0, tempBottom=280.0)
+    assert "cannot freeze" in problem.message and not problem.warning
+    assert foamfreeze.check(tempTop=280.0, tempBottom=280.0, maxIter=10) == []
+
+
+def test_auto_is_chosen_by_the_engine_and_said(short):
+    run = foamfreeze.run(short, numSpace="auto", timeInterv="auto", progress=False)
+    assert isinstance(run.settings["numSpace"], int) and run.settings["timeInterv"] > 0
+    assert [line.split(" = ")[0] for line in run.auto] == ["numSpace", "timeInterv"]
+    assert run.outcome == "frozen"
+    (problem,) = foamfreeze.check(numSpace="fine")
+    assert problem.key == "numSpace" and "whole number" in problem.message
 
 
 def test_a_settings_file_is_read_as_the_runner_reads_it(tmp_path):
