@@ -151,7 +151,7 @@ class _Progress:
         if enabled:
             from tqdm.auto import tqdm
             self.bar = tqdm(total=100, unit="%", desc="freezing", leave=True,
-                            bar_format="{desc}: {percentage:3.0f}%|{bar}| {postfix} [{elapsed}]")
+                            bar_format="{desc}: {percentage:3.0f}%|{bar}|{postfix} [{elapsed}]")
 
     def update(self, frame):
         if self.bar is None:

@@ -156,7 +156,7 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
         while pending:
             # A timeout, so that the main thread sees Ctrl-C while the points run.
             done, pending = concurrent.futures.wait(pending, timeout=0.1)
-            if bar is not None:
+            if bar is not None and done:
                 bar.update(len(done))
     except BaseException:
         for token in tokens:
