@@ -131,10 +131,10 @@ def load(path):
     for what in ("profiles", "fronts"):
         if not os.path.isfile(files[what]):
             raise FileNotFoundError(f"{files[what]} is missing: the run's {what} table")
-    with open(files["profiles"], "rb") as f:
-        profiles = f.read()
     with open(files["fronts"], "rb") as f:
         fronts = f.read()
+    with open(files["profiles"], "rb") as f:
+        profiles = f.read()
     report_bytes = b""
     if os.path.isfile(report):
         with open(report, "rb") as f:

@@ -5,6 +5,7 @@ import os
 import shutil
 import tempfile
 import time
+import weakref
 
 import numpy as np
 import pandas as pd
@@ -38,17 +39,15 @@ class Run:
     fronts          pandas DataFrame: the fronts table, one row per saved instant
     profiles        xarray Dataset over time and depth: liquid_fraction, pb_area, temperature
     settings        every value the run used (with what auto chose)
-    report          the text report, exactly as the runner writes it
+    report          the text report, exactly as the runner writes it (report_bytes: its bytes)
     """
 
     def __init__(self, settings, report, profiles_csv, fronts_csv, outcome, message="",
                  iterations=None, wall_time=None, pool_depth=None, solver_steps=None,
                  warnings=(), auto=(), note="", source=None):
+        # report and the tables: their bytes, or the files that hold them, read when first asked
         self.settings = dict(settings)
-        self.report_bytes = report
-        self.report = report.decode("utf-8", "surrogateescape")
-        self._profiles_csv = profiles_csv
-        self._fronts_csv = fronts_csv
+        self._data = {"report": report, "profiles": profiles_csv, "fronts": fronts_csv}
         self.outcome = outcome
         self.message = message
         self.wall_time = wall_time
@@ -61,13 +60,37 @@ class Run:
         self.error_estimate = None
         self._fronts = None
         self._profiles = None
-        last = self.fronts.iloc[-1] if len(self.fronts) else None
-        self.iterations = iterations if iterations is not None else (
-            int(last["iteration"]) if last is not None else 0)
-        met = last["fronts_met_time_s"] if last is not None else math.nan
-        self.freezing_time = None if math.isnan(met) else float(met)
-        depth = last["fronts_met_depth_m"] if last is not None else math.nan
-        self.meeting_depth = None if math.isnan(depth) else float(depth)
+        last = _last_row(self._fronts_csv)
+        self.iterations = iterations if iterations is not None else int(last.get("iteration", 0))
+        met = last.get("fronts_met_time_s", math.nan)
+        self.freezing_time = None if math.isnan(met) else met
+        depth = last.get("fronts_met_depth_m", math.nan)
+        self.meeting_depth = None if math.isnan(depth) else depth
+
+    def _bytes(self, what):
+        data = self._data[what]
+        if isinstance(data, str):
+            with open(data, "rb") as f:
+                data = self._data[what] = f.read()
+        return data
+
+    @property
+    def report_bytes(self):
+        """The report as the engine wrote it."""
+        return self._bytes("report")
+
+    @property
+    def report(self):
+        """The text report, exactly as the runner writes it."""
+        return self.report_bytes.decode("utf-8", "surrogateescape")
+
+    @property
+    def _profiles_csv(self):
+        return self._bytes("profiles")
+
+    @property
+    def _fronts_csv(self):
+        return self._bytes("fronts")
 
     def __repr__(self):
         when = f", frozen after {self.freezing_time:g} s" if self.freezing_time is not None else ""
@@ -105,6 +128,15 @@ class Run:
         fronts against time. Returns the matplotlib Figure."""
         from . import _plot
         return _plot.plot(self, time=time, figure=figure)
+
+
+def _last_row(data):
+    """The last row of a table by its header's names, without pandas (a run reads only this)."""
+    lines = data.rstrip(b"\n").split(b"\n")
+    if len(lines) < 2 or lines[-1].startswith(b"#"):
+        return {}
+    names = lines[0].decode().split(",")
+    return {n: float(v) for n, v in zip(names, lines[-1].decode().split(","))}
 
 
 def _read_table(data):
@@ -192,11 +224,11 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
             bar.update(frame)
             if on_frame is not None:
                 on_frame(frame)
-    folder = tempfile.mkdtemp(prefix="foamfreeze-")
+    folder = tempfile.mkdtemp(prefix="foamfreeze-", dir=_scratch())
+    report = os.path.join(folder, "report.txt")
+    profiles = os.path.join(folder, "report" + _files.PROFILES)
+    fronts = os.path.join(folder, "report" + _files.FRONTS)
     try:
-        report = os.path.join(folder, "report.txt")
-        profiles = os.path.join(folder, "report" + _files.PROFILES)
-        fronts = os.path.join(folder, "report" + _files.FRONTS)
         start = time.perf_counter()
         result = _engine.run(_settings.engine_values(values), report, profiles, fronts, token,
                              callback)
@@ -210,24 +242,33 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
             raise OSError(result["message"])
         if not result["report_written"] or not result["tables_written"]:
             raise OSError(f"writing the run's files in {folder} failed: {result['report_error']}")
-        with open(report, "rb") as f:
-            report_bytes = f.read()
-        with open(profiles, "rb") as f:
-            profiles_bytes = f.read()
         with open(fronts, "rb") as f:
             fronts_bytes = f.read()
+    except BaseException:
+        shutil.rmtree(folder, ignore_errors=True)
+        raise
     finally:
         bar.close()
-        shutil.rmtree(folder, ignore_errors=True)
     message = result["message"]
     if result["status"] == "failed":
         # The engine sees a step blow up; the advice knows whether the grid or the step is to
         # blame.
         message = _engine.advise(_settings.engine_values(values), message)["failure"]
-    r = Run(values, report_bytes, profiles_bytes, fronts_bytes, warnings=warnings, auto=auto,
+    # The report and the profiles stay in the folder until they are asked for; the folder goes
+    # with the Run.
+    r = Run(values, report, profiles, fronts_bytes, warnings=warnings, auto=auto,
             outcome="", message=message, iterations=result["iterations"], wall_time=wall,
             pool_depth=result["pool_depth_m"] if values["scheme"] == "implicit" else None,
             solver_steps=result["solver_steps"] if values["scheme"] == "implicit" else None,
             note=result["note"])
     r.outcome = _outcome(result, values, r.freezing_time is not None)
+    r._folder = weakref.finalize(r, shutil.rmtree, folder, True)
     return r
+
+
+def _scratch():
+    """Where a run writes its files before anyone asks for them: TMPDIR when set, otherwise
+    memory (/dev/shm) where there is one."""
+    if os.environ.get("TMPDIR"):
+        return None
+    return "/dev/shm" if os.access("/dev/shm", os.W_OK) else None
