@@ -6,5 +6,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
-"$root/scripts/build.sh" "$dir" >/dev/null
+"$root/scripts/build.sh" release "$dir" >/dev/null
 PYTHONPATH=$dir/python exec /usr/bin/python3 "$root/bench/python_bench.py" "${2:-5}"

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
-"$root/scripts/build.sh" "$dir" -DFOAMFREEZE_TESTS=OFF >&2
+"$root/scripts/build.sh" release "$dir" >&2
 cd "$dir"
 cpack -G DEB -B "$dir" >/dev/null
 ls "$dir"/foamfreeze_*_amd64.deb

@@ -3,7 +3,7 @@
 # of the default column (both freezing fronts on their way in).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" "$root/build" -DFOAMFREEZE_TESTS=OFF >&2
+"$root/scripts/build.sh" release >&2
 settings=$(mktemp --suffix=.properties)
 trap 'rm -f "$settings" "$settings.txt"' EXIT
 printf 'maxIter = 144000\nplotFreq = 4000\nfileName = %s\n' "$settings.txt" >"$settings"

@@ -101,10 +101,15 @@ typedef struct ff_problems {
 } ff_problems;
 
 // Every problem of the settings, in form order within each stage: the rules of the rows (and
-// the choices that must fit together), then, when those hold, what the values must be together
-// (temperatures, memory, the end of the run, gravity, tolerances), then the scales the engine
+// the choices that must fit together, gravity, tolerances), then, when those hold, the absolute
+// temperatures, then what the values must be together (memory, the end of the run), then the scales the engine
 // derives, then the initial profiles. Nothing is run. Returns the number of errors.
 int ff_check(const ff_values* values, ff_problems* problems);
+
+// The liquid fraction at each node at the start, as the intake builds the profiles (the values
+// should pass ff_check): numSpace + 1 values, of which at most size go into out. Returns
+// numSpace + 1.
+long ff_start_liquid(const ff_values* values, double* out, long size);
 
 // A double as settings files and messages write it: short, and exact when read back ("0.1",
 // "1e6", "293.15"). Returns out.

@@ -28,7 +28,8 @@ class Frame(dict):
 class Run:
     """A finished run: its outcome, its numbers and its files.
 
-    outcome         "frozen", "iteration limit", "time limit", "stopped" or "failed"
+    outcome         why the engine's loop ended: "frozen", "iteration limit", "time limit",
+                    "stopped", "failed" or "counter" (the 32-bit iteration counter ran out)
     message         the engine's reason for a failed run; "" otherwise
     iterations      the number of the last iteration done
     freezing_time   simulated seconds to full freezing (None when the column did not freeze)
@@ -163,18 +164,6 @@ def _profiles_dataset(table):
                 "height": ("depth", table["height_m"].to_numpy()[:nodes], {"units": "m"})})
 
 
-def _outcome(result, values, frozen):
-    if result["status"] == "failed":
-        return "failed"
-    if frozen:
-        return "frozen"
-    if result["stopped"]:
-        return "stopped"
-    if values["maxTime"] > 0 and values["maxIter"] == 0:
-        return "time limit"
-    return "iteration limit"
-
-
 class _Progress:
     """A tqdm bar of the frozen share, with the iteration and simulated time beside it."""
 
@@ -261,7 +250,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
             pool_depth=result["pool_depth_m"] if values["scheme"] == "implicit" else None,
             solver_steps=result["solver_steps"] if values["scheme"] == "implicit" else None,
             note=result["note"])
-    r.outcome = _outcome(result, values, r.freezing_time is not None)
+    r.outcome = result["end"]
     r._folder = weakref.finalize(r, shutil.rmtree, folder, True)
     return r
 

@@ -253,6 +253,22 @@ const char* status_name(engine_status status)
     return "unknown";
 }
 
+// Why the loop ended, in the Python API's words.
+const char* end_name(engine_end end)
+{
+    switch (end) {
+    case ENGINE_END_NONE: return "not started";
+    case ENGINE_END_FROZEN: return "frozen";
+    case ENGINE_END_ITERATION_LIMIT: return "iteration limit";
+    case ENGINE_END_TIME_LIMIT: return "time limit";
+    case ENGINE_END_STOPPED: return "stopped";
+    case ENGINE_END_FAILED: return "failed";
+    case ENGINE_END_ABORTED: return "aborted";
+    case ENGINE_END_COUNTER: return "counter";
+    }
+    return "unknown";
+}
+
 // One run into report, profiles and fronts (the same observers and order as the runner's),
 // the GIL released while the engine works.
 py::dict run(const py::dict& settings, const std::string& report, const std::string& profiles,
@@ -305,6 +321,7 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     }
     py::dict out;
     out["status"] = status_name(result.status);
+    out["end"] = end_name(result.end);
     out["iterations"] = result.iter;
     out["message"] = std::string(result.message);
     out["stopped"] = token.stop.load() != 0;

@@ -203,17 +203,25 @@ void check_time_limit(checker* c)
         NUM(api_round_down((double)(INT32_MAX - 1) * timeInterv)));
 }
 
-void check_physics(checker* c)
+bool has_problem(const checker* c, const char* key)
+{
+    for (int k = 0; k < c->out->count; k++)
+        if (strcmp(c->out->problem[k].key, key) == 0) return true;
+    return false;
+}
+
+// Rules of one value beyond its row's, for values that passed their row's rule.
+void check_values(checker* c)
 {
     const double gravity = c->intake.real[SETTING_GRAVITY];
-    if (gravity < 0)
+    if (gravity < 0 && !has_problem(c, "gravity"))
         add(c, "gravity", 0,
             "\"gravity\" (m/s^2) is %s; it must be >= 0: the column stands on its bottom, and "
             "gravity 0 leaves the liquid where it is",
             NUM(gravity));
     if (c->scheme.choice[SCHEME_SETTING_SCHEME] != SCHEME_IMPLICIT) return;
     const double relTol = c->scheme.real[SCHEME_SETTING_REL_TOL];
-    if (relTol < API_SMALLEST_REL_TOL)
+    if (relTol < API_SMALLEST_REL_TOL && !has_problem(c, "relTol"))
         add(c, "relTol", 0,
             "\"relTol\" is %s; double precision cannot honour a relative error below %s per step: "
             "it must be at least %s and < 1",
@@ -376,12 +384,12 @@ extern "C" int ff_check(const ff_values* values, ff_problems* problems)
     c.out = problems;
     api_engine_values(values, &c.intake, &c.scheme);
     check_rows(&c);
+    check_values(&c);
+    if (problems->errors == 0) check_temperatures(&c);
     if (problems->errors == 0) {
-        check_temperatures(&c);
         check_memory(&c);
         check_end(&c);
         check_time_limit(&c);
-        check_physics(&c);
     }
     if (problems->errors == 0) {
         parameter r;

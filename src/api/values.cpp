@@ -90,3 +90,16 @@ void api_value_text(const ff_values* values, int row, char* text, size_t size)
     else if (s->type == FF_WHOLE) snprintf(text, size, "%lld", values->whole[row]);
     else snprintf(text, size, "%s", values->text[row] == NULL ? "null" : values->text[row]);
 }
+
+extern "C" long ff_start_liquid(const ff_values* values, double* out, long size)
+{
+    settings_values v;
+    scheme_values scheme;
+    api_engine_values(values, &v, &scheme);
+    parameter r;
+    intake_scales(&r, &v);
+    const long nodes = (long)r.numSpace + 1;
+    for (long i = 0; i < nodes && i < size; i++)
+        out[i] = profile_cubic(r.phi, (int)i, r.dz) * profile_cubic(r.bubble, (int)i, r.dz);
+    return nodes;
+}

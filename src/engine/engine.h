@@ -87,8 +87,21 @@ typedef struct engine_job {
     int observerCount;
 } engine_job;
 
+// Why the loop ended: the test that ended it, or what cut it short.
+typedef enum engine_end {
+    ENGINE_END_NONE,            // the run did not start
+    ENGINE_END_FROZEN,          // every node is below the freezing temperature
+    ENGINE_END_ITERATION_LIMIT, // more than maxIter iterations done
+    ENGINE_END_TIME_LIMIT,      // the iterations that reach maxTime done
+    ENGINE_END_STOPPED,         // an observer's keep_going asked to stop
+    ENGINE_END_FAILED,          // a step failed
+    ENGINE_END_ABORTED,         // a refresh ended the run
+    ENGINE_END_COUNTER,         // the 32-bit iteration counter ran out
+} engine_end;
+
 typedef struct engine_result {
     engine_status status;
+    engine_end end;
     int iter;           // the number of the last iteration done
     char message[1024]; // why it was refused or failed; "" otherwise
 } engine_result;

@@ -102,6 +102,16 @@ int read_file_name(call_state* call)
     return 1;
 }
 
+// Why the loop ended, into the settings object's "int runEnd" when it has one (an engine_end);
+// nothing when an exception is pending already.
+void tell_end(JNIEnv* env, jobject settings, const engine_result* result)
+{
+    if (env->ExceptionCheck()) return;
+    jfieldID id;
+    if (!find_optional_field(env, settings, "runEnd", "I", &id)) return;
+    if (id != NULL) env->SetIntField(settings, id, (jint)result->end);
+}
+
 // The Java exception for how the engine ended, unless one is pending already.
 void throw_outcome(JNIEnv* env, const engine_result* result)
 {
@@ -178,6 +188,7 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
                                 implicit ? &options : NULL, observers, 3};
         engine_result result;
         engine_run(&job, &result);
+        tell_end(env, settings, &result);
         throw_outcome(env, &result);
     }
     const int written = release_call(&call);

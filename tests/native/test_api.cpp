@@ -4,6 +4,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,11 @@ struct check_case {
     int warning;          // of that problem
     const char* fragment; // in its message
 };
+
+void PrintTo(const check_case& c, std::ostream* os)
+{
+    *os << "\"" << c.changes << "\"";
+}
 
 class Check : public ::testing::TestWithParam<check_case> {};
 

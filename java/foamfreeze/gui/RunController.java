@@ -96,11 +96,12 @@ public final class RunController {
 
     /** Writes the run's record; returns the failure to show (the run's own comes first). */
     private Throwable record(Simulation sim, RunFiles files, Instant started, Throwable failure) {
-        String outcome = failure != null ? "failed" : sim.settings.threadStop ? "finished" : "stopped";
+        foamfreeze.engine.Snapshot end = sim.snapshot();
+        String outcome = (failure != null ? foamfreeze.engine.RunEnd.FAILED : end.end).words(end.iteration, sim.settings);
         String message = failure == null ? null : failure.getMessage() != null ? failure.getMessage() : failure.toString();
         try {
             RunResults.finish(sim, files, new RunRecord.Facts(started, (endNanos - startNanos) / 1e9,
-                    outcome + " after " + sim.snapshot().iteration + " iterations", message, "java -jar foamfreeze.jar gui"));
+                    outcome, message, "java -jar foamfreeze.jar gui"));
             return failure;
         } catch (IOException | RuntimeException e) {
             return failure != null ? failure : e;

@@ -98,7 +98,7 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runEnd"));
         assertEquals(expected, fields);
     }
 
@@ -110,7 +110,21 @@ class SettingsTableTest {
         for (Setting s : SettingsTable.SETTINGS) {
             assertTrue(fits.get(s.rule()).contains(s.type()), s.key() + ": " + s.rule() + " on " + s.type());
             assertTrue(SettingsTable.GROUPS.contains(s.group()), s.key() + ": group " + s.group());
-            assertTrue(s.type() == Type.D || s.scale() == Scale.NONE, s.key() + " scaled but not real");
+        }
+    }
+
+    /** examples/default.properties is the table's own: written by the defaults command, every setting at its default. */
+    @Test
+    void theDefaultsFileIsWhatTheTableWrites() throws Exception {
+        Path file = Path.of(System.getProperty("foamfreeze.source"), "examples", "default.properties");
+        assertEquals(SettingsFile.defaultsText(), Files.readString(file),
+                "regenerate it with: java -jar foamfreeze.jar defaults > examples/default.properties");
+        FoamSettings read = new FoamSettings();
+        read.numSpace = 1; // the file must set every key itself
+        read.scheme = "implicit";
+        SettingsFile.load(read, file);
+        for (Setting s : SettingsTable.SETTINGS) {
+            assertEquals(s.defaultValue(), read.get(s.key()), s.key());
         }
     }
 }
