@@ -33,6 +33,9 @@ class CMakeBuild(build_ext):
                 shutil.copy2(os.path.join(built, name), os.path.join(target, name))
 
 
+# setuptools' own build folders go beside the CMake tree, not into build/ (the release tree).
 setup(version=version(), packages=["foamfreeze"], package_dir={"": "python"},
+      options={"build": {"build_base": os.path.join("build-pip", "setuptools")},
+               "egg_info": {"egg_base": "build-pip"}},
       ext_modules=[Extension("foamfreeze._engine", sources=[])],
       cmdclass={"build_ext": CMakeBuild})
