@@ -75,6 +75,16 @@ class Run:
                 data = self._data[what] = f.read()
         return data
 
+    def _held_in(self, report):
+        """From now on the run's files are the ones saved at report: its scratch folder goes."""
+        files = _files.names(report)
+        for what in ("report", "profiles"):
+            if isinstance(self._data[what], str):
+                self._data[what] = files[what]
+        folder = getattr(self, "_folder", None)
+        if folder is not None:
+            folder()
+
     @property
     def report_bytes(self):
         """The report as the engine wrote it."""

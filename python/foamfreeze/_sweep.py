@@ -140,7 +140,7 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
         row = _row(index, varied, status, message, run, run.wall_time)
         row["run"] = run
         if folder is not None and status != "stopped":
-            run.save(os.path.join(folder, REPORT))
+            run._held_in(run.save(os.path.join(folder, REPORT)))
             _files.atomic_write(os.path.join(folder, RESULT),
                                 lambda f: f.write(_result_text(row, varied, digest).encode()))
         return row
