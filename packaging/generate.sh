@@ -36,7 +36,7 @@ options() { printf '%s\n' "$text" | grep -E "^(usage:)? *foamfreeze $1( |$)" | g
   printf '  if [ "$COMP_CWORD" -eq 1 ]; then\n'
   printf '    COMPREPLY=($(compgen -W "%s--help" -- "$cur")); return\n  fi\n' "$commands"
   printf '  case $prev in\n'
-  printf '    --set) compopt -o nospace; COMPREPLY=($(compgen -S = -W "%s" -- "$cur")); return ;;\n' "$keys"
+  printf '    --set) compopt -o nospace 2>/dev/null; COMPREPLY=($(compgen -S = -W "%s" -- "$cur")); return ;;\n' "$keys"
   printf '    --settings|--report|--plot|--out) COMPREPLY=($(compgen -f -- "$cur")); return ;;\n'
   printf '  esac\n  case ${COMP_WORDS[1]} in\n'
   for c in $commands; do printf '    %s) opts="%s--help" ;;\n' "$c" "$(options "$c")"; done

@@ -54,6 +54,9 @@ unset PYTHONPATH
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 command -v foamfreeze | grep -qx /usr/bin/foamfreeze
 test -f /usr/share/man/man1/foamfreeze.1.gz
+completed=$(bash -c 'source /usr/share/bash-completion/completions/foamfreeze
+  COMP_WORDS=(foamfreeze run --set foamH); COMP_CWORD=3; _foamfreeze; echo "${COMPREPLY[*]}"')
+[ "$completed" = "foamHeight=" ] || { echo "test-deb: completion gave '$completed'" >&2; exit 1; }
 
 cp /usr/share/doc/foamfreeze/examples/short-column.properties short.properties
 foamfreeze run --settings short.properties --report "$work/short.txt" >run.log 2>&1 ||
