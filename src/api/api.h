@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "../engine/engine.h"
 #include "../foamfreeze.h"
 #include "../parameters/parameters.h"
 
@@ -16,6 +17,26 @@
 // 1.3 % at 1e-16, where the foam above holds twice the liquid fraction; the solver's absolute
 // tolerance on the area (1e-9 of the wettest) swamps a node that dry.
 #define API_SMALLEST_WET_LIMIT 1e-10
+
+// What a scheme's settings make of its options; options is null for a scheme without any.
+typedef struct api_scheme_options {
+    const void* options;
+    alignas(double) unsigned char storage[256];
+} api_scheme_options;
+
+// A scheme of the run: the choice of "scheme" it answers to, its stepper, what prepares its
+// options and its report line ("" in note when it has none), and whether its fronts table ends
+// with the pool's depth.
+typedef struct api_scheme {
+    int choice;
+    const engine_stepper* stepper;
+    void (*prepare)(const scheme_values* values, api_scheme_options* options, char* note,
+                    size_t size);
+    int poolColumn;
+} api_scheme;
+
+// The scheme the values choose (the explicit one for a choice no scheme answers to).
+const api_scheme* api_scheme_of(const scheme_values* values);
 
 // The public values as the engine takes them: the intake's rows and the scheme's (a word that is
 // no choice reads as -1).

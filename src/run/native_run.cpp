@@ -9,7 +9,6 @@
 #include <string>
 
 #include "../api/api.h"
-#include "../implicit/implicit.h"
 #include "../model/model.h"
 #include "run.h"
 
@@ -190,16 +189,16 @@ jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jo
         throw_java(env, illegal, "%s", message);
         return NULL;
     }
-    const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-    const implicit_options options = implicit_options_from(&scheme);
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    api_scheme_options options = {};
     call->reportFile.path = call->report;
     call->tables.profilesPath = call->profiles[0] ? call->profiles : NULL;
     call->tables.frontsPath = call->fronts[0] ? call->fronts : NULL;
     call->tables.timeInterv = settings.real[SETTING_TIME_INTERV];
-    if (implicit) {
-        implicit_describe(&options, call->note, sizeof call->note);
+    call->tables.poolColumn = chosen->poolColumn;
+    if (chosen->prepare) {
+        chosen->prepare(&scheme, &options, call->note, sizeof call->note);
         call->reportFile.note = call->note;
-        call->tables.poolColumn = 1;
     }
     call->heard.env = env;
     call->heard.target = target;
@@ -208,8 +207,7 @@ jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jo
     const engine_observer observers[] = {listener_observer(&call->heard),
                                          engine_tables_observer(&call->tables),
                                          engine_report_observer(&call->reportFile)};
-    const engine_job job = {&settings, implicit ? &engine_implicit : &engine_explicit,
-                            implicit ? &options : NULL, observers, 3};
+    const engine_job job = {&settings, chosen->stepper, options.options, observers, 3};
     engine_result result;
     engine_run(&job, &result);
     const int tables = engine_tables_close(&call->tables);
