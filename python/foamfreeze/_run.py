@@ -257,8 +257,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     # with the Run.
     r = Run(values, report, profiles, fronts_bytes, warnings=warnings, auto=auto,
             outcome="", message=message, iterations=result["iterations"], wall_time=wall,
-            pool_depth=result["pool_depth_m"] if values["scheme"] == "implicit" else None,
-            solver_steps=result["solver_steps"] if values["scheme"] == "implicit" else None,
+            pool_depth=result["pool_depth_m"], solver_steps=result["solver_steps"],
             note=result["note"])
     r.outcome = result["end"]
     r._folder = weakref.finalize(r, shutil.rmtree, folder, True)

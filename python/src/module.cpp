@@ -11,7 +11,6 @@
 
 #include "api/api.h"
 #include "engine/engine.h"
-#include "implicit/implicit.h"
 #include "model/model.h"
 
 namespace py = pybind11;
@@ -280,8 +279,8 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     settings_values values;
     scheme_values scheme;
     api_engine_values(&publicValues, &values, &scheme);
-    const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-    const implicit_options options = implicit_options_from(&scheme);
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    api_scheme_options options = {};
     char note[512] = "";
 
     engine_report reportFile = {};
@@ -290,10 +289,10 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     tables.profilesPath = profiles.c_str();
     tables.frontsPath = fronts.c_str();
     tables.timeInterv = values.real[SETTING_TIME_INTERV];
-    if (implicit) {
-        implicit_describe(&options, note, sizeof note);
+    tables.poolColumn = chosen->poolColumn;
+    if (chosen->prepare) {
+        chosen->prepare(&scheme, &options, note, sizeof note);
         reportFile.note = note;
-        tables.poolColumn = 1;
     }
     const bool mainThread = PyThread_get_thread_ident()
                             == py::module_::import("threading")
@@ -304,8 +303,7 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     // The listener goes after the tables, so that a frame carries the row they just found.
     const engine_observer observers[] = {engine_tables_observer(&tables), listener_observer(&l),
                                          engine_report_observer(&reportFile)};
-    const engine_job job = {&values, implicit ? &engine_implicit : &engine_explicit,
-                            implicit ? &options : NULL, observers, 3};
+    const engine_job job = {&values, chosen->stepper, options.options, observers, 3};
     engine_result result;
     int tablesWritten, reportWritten;
     {
@@ -328,8 +326,9 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     out["report_written"] = reportWritten != 0;
     out["tables_written"] = tablesWritten != 0;
     out["report_error"] = reportWritten ? std::string() : std::string(strerror(reportFile.error));
-    out["pool_depth_m"] = l.hasFigures ? l.figures.pool : 0.0;
-    out["solver_steps"] = l.hasFigures ? l.figures.solverSteps : 0L;
+    // Only a scheme with figures of its own (an adaptive one, a pool) has these.
+    out["pool_depth_m"] = l.hasFigures ? py::object(py::float_(l.figures.pool)) : py::none();
+    out["solver_steps"] = l.hasFigures ? py::object(py::int_(l.figures.solverSteps)) : py::none();
     out["note"] = std::string(note);
     return out;
 }
