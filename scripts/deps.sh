@@ -9,7 +9,7 @@ packages=(g++ cmake make openjdk-17-jdk-headless libgtest-dev googletest libbenc
           # the Python module, its tests and the notebook (Debian's own python3)
           python3-dev pybind11-dev python3-venv python3-pip python3-setuptools python3-wheel
           python3-pandas python3-xarray python3-scipy python3-matplotlib python3-tqdm
-          python3-pytest python3-nbclient python3-nbformat python3-ipykernel python3-ipywidgets)
+          python3-pytest python3-nbclient python3-nbformat python3-ipykernel)
 
 missing=()
 for p in "${packages[@]}"; do
