@@ -174,23 +174,31 @@ def _profiles_dataset(table):
                 "height": ("depth", table["height_m"].to_numpy()[:nodes], {"units": "m"})})
 
 
+def _tqdm():
+    """The notebook's bar where Jupyter's widgets are there, the terminal's otherwise."""
+    try:
+        import ipywidgets  # noqa: F401
+        from tqdm.auto import tqdm
+    except ImportError:
+        from tqdm import tqdm
+    return tqdm
+
+
 class _Progress:
     """A tqdm bar of the frozen share, with the iteration and simulated time beside it."""
 
     def __init__(self, enabled):
         self.bar = None
         if enabled:
-            from tqdm.auto import tqdm
-            self.bar = tqdm(total=100, unit="%", desc="freezing", leave=True,
-                            bar_format="{desc}: {percentage:3.0f}%|{bar}|{postfix} [{elapsed}]")
+            self.bar = _tqdm()(total=100, desc="freezing", leave=True,
+                               bar_format="{desc}: {percentage:3.0f}%|{bar}| [{elapsed}]")
 
     def update(self, frame):
         if self.bar is None:
             return
-        share = 100.0 * frame["frozen_share"]
-        self.bar.n = share
-        self.bar.set_postfix_str(f"iteration {frame['iteration']}, "
-                                 f"{frame['time_s'] / 3600:.2f} h simulated", refresh=False)
+        self.bar.n = 100.0 * frame["frozen_share"]
+        self.bar.set_description_str(f"freezing (iteration {frame['iteration']}, "
+                                     f"{frame['time_s'] / 3600:.2f} h simulated)", refresh=False)
         self.bar.refresh()
 
     def close(self):

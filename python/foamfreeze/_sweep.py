@@ -147,8 +147,7 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
 
     bar = None
     if progress:
-        from tqdm.auto import tqdm
-        bar = tqdm(total=len(points), unit="point", desc="sweep")
+        bar = _run._tqdm()(total=len(points), unit="point", desc="sweep")
     pool = concurrent.futures.ThreadPoolExecutor(max_workers=jobs or os.cpu_count() or 1)
     futures = [pool.submit(one, i) for i in range(len(points))]
     try:
