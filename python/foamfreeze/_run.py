@@ -35,7 +35,7 @@ class Run:
     freezing_time   simulated seconds to full freezing (None when the column did not freeze)
     meeting_depth   depth in m below the top where the fronts met (None likewise)
     error_estimate  the estimated error of the answers, where the run made one (else None)
-    warnings        what the checks warned of, in order
+    warnings        what the checks and the stability advice warned of, as the runner warns
     auto            what "auto" chose for numSpace and timeInterv, as the runner says it
     fronts          pandas DataFrame: the fronts table, one row per saved instant
     profiles        xarray Dataset over time and depth: liquid_fraction, pb_area, temperature
@@ -218,7 +218,7 @@ def run(settings=None, *, progress=True, on_frame=None, **overrides):
     """
     values, warnings, auto = _settings.checked(settings, **overrides)
     return run_checked(values, _engine.StopToken(), progress=progress, on_frame=on_frame,
-                       warnings=[w.message for w in warnings], auto=auto)
+                       warnings=_settings.warnings_of(values, warnings), auto=auto)
 
 
 def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=()):

@@ -228,3 +228,24 @@ def read_settings_text(text):
         except ValueError:
             values[key] = value  # left as text: the check names it
     return values
+
+
+def advise(settings=None, **overrides):
+    """The engine's stability advice for the settings, before a run: the largest stable
+    ``timeInterv`` (s) and the step and grid it suggests, its warnings (``Problem``) and its one
+    line summary (the runner's warning). The implicit scheme has no such limits."""
+    values, errors, _, _ = inspect(settings, **overrides)
+    if errors:
+        raise SettingsError(errors)
+    advice = _engine.advise(engine_values(values))
+    advice["warnings"] = [Problem(w["key"] or None, values.get(w["key"]), w["message"], True)
+                          for w in advice["warnings"]]
+    return advice
+
+
+def warnings_of(values, warnings):
+    """The messages a run of checked values warns of before it starts: the checks' warnings,
+    then the stability advice's, as the runner prints them."""
+    said = [w.message for w in warnings]
+    advice = _engine.advise(engine_values(values))
+    return said + [w["message"] for w in advice["warnings"] if w["message"] not in said]

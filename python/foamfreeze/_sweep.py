@@ -103,7 +103,8 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
         values, errors, warnings, lines = _settings.inspect({**base_values, **varied})
         problems += [_settings.Problem(p.key, p.value, f"point {index}: {p.message}")
                      for p in errors]
-        prepared.append((values, [w.message for w in warnings], lines))
+        prepared.append((values, _settings.warnings_of(values, warnings) if not errors else [],
+                         lines))
     if problems:
         raise _settings.SettingsError(problems)
 

@@ -58,6 +58,9 @@ def test_every_end_has_its_outcome(short, overrides, outcome):
     assert run.freezing_time is None and run.meeting_depth is None
     if outcome == "failed":
         assert "unstable" in run.message
+        # Warned of before it ran, and the cause named after, in the runner's words.
+        assert "stable only up to about" in run.warnings[0]
+        assert "the cause" in run.message
     else:
         assert run.message == ""
     assert run.settings["foamHeight"] == 0.02 and run.settings["tempTop"] == 253.15

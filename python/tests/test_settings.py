@@ -79,3 +79,12 @@ def test_the_messages_are_the_runners(runner, tmp_path, key, value):
     said = refused.stderr.strip().splitlines()[0].split(f"--set {key}: ", 1)[1]
     (problem,) = foamfreeze.check({key: int(value) if key == "numSpace" else float(value)})
     assert problem.message == said
+
+
+def test_the_advice_says_which_step_is_stable():
+    sound = foamfreeze.advise()
+    assert sound["max_time_interv"] > 0.05 and sound["warnings"] == []
+    (warning,) = foamfreeze.advise(timeInterv=2 * sound["max_time_interv"])["warnings"]
+    assert warning.key == "timeInterv" and warning.warning
+    with pytest.raises(foamfreeze.SettingsError):
+        foamfreeze.advise(numSpace=0)
