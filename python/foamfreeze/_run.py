@@ -37,6 +37,8 @@ class Run:
     error_estimate  the estimated error of the answers, where the run made one (else None)
     warnings        what the checks and the stability advice warned of, as the runner warns
     auto            what "auto" chose for numSpace and timeInterv, as the runner says it
+    watch           what the engine watched over the run: the wettest liquid fraction (where,
+                    when), the over-wet layer, the zig-zag, the overfull node (NaN: none)
     fronts          pandas DataFrame: the fronts table, one row per saved instant
     profiles        xarray Dataset over time and depth: liquid_fraction, pb_area, temperature
     settings        every value the run used (with what auto chose)
@@ -45,7 +47,7 @@ class Run:
 
     def __init__(self, settings, report, profiles_csv, fronts_csv, outcome, message="",
                  iterations=None, wall_time=None, pool_depth=None, solver_steps=None,
-                 warnings=(), auto=(), note="", source=None):
+                 warnings=(), auto=(), note="", source=None, watch=None):
         # report and the tables: their bytes, or the files that hold them, read when first asked
         self.settings = dict(settings)
         self._data = {"report": report, "profiles": profiles_csv, "fronts": fronts_csv}
@@ -56,6 +58,7 @@ class Run:
         self.solver_steps = solver_steps
         self.warnings = list(warnings)
         self.auto = list(auto)
+        self.watch = dict(watch or {})
         self.note = note
         self.source = source
         self.error_estimate = None
@@ -266,6 +269,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     r = Run(values, report, profiles, fronts_bytes, warnings=warnings, auto=auto,
             outcome="", message=message, iterations=result["iterations"], wall_time=wall,
             pool_depth=result["pool_depth_m"], solver_steps=result["solver_steps"],
+            watch=result["watch"],
             note=result["note"])
     r.outcome = result["end"]
     r._folder = weakref.finalize(r, shutil.rmtree, folder, True)

@@ -164,9 +164,8 @@ py::dict advise(const py::dict& settings, const std::string& failure)
 // and the scheme's figures. Frames are taken with the GIL held, at refreshes only.
 struct listener {
     stop_token* token;
-    py::object on_refresh; // callable(frame dict) -> None, or None
-    engine_tables* tables; // the fronts row of the instant, as the tables observer found it
-    double timeInterv;
+    py::object on_refresh;     // callable(frame dict) -> None, or None
+    const engine_watch* watch; // the column at the refresh, as the watch measured it
     engine_figures figures;
     int hasFigures;
     int mainThread;  // signals reach Python only on its main thread: only there are they checked
@@ -190,18 +189,19 @@ void listener_figures(void* context, const engine_figures* figures)
 py::dict frame_of(const listener* l, const parameter* p, int iter)
 {
     const int nodes = p->numSpace + 1;
+    const int L = level_new(iter);
     py::array_t<double> liquid(nodes), area(nodes), temperature(nodes);
-    engine_tables_profile(p, iter, liquid.mutable_data(), area.mutable_data(),
+    engine_tables_profile(p, p->alpha[L], p->T[L], liquid.mutable_data(), area.mutable_data(),
                           temperature.mutable_data());
+    const engine_column& c = l->watch->column; // measured by the watch at this refresh
     py::dict frame;
     frame["iteration"] = iter;
-    frame["time_s"] = (double)iter * l->timeInterv;
-    const double* r = l->tables->pendingRow;
-    frame["upper_front_depth_m"] = r[0];
-    frame["lower_front_depth_m"] = r[1];
-    frame["frozen_share"] = r[2];
-    frame["total_liquid_m"] = r[3];
-    frame["warmest_K"] = r[4];
+    frame["time_s"] = l->watch->time;
+    frame["upper_front_depth_m"] = c.upper;
+    frame["lower_front_depth_m"] = c.lower;
+    frame["frozen_share"] = c.frozenShare;
+    frame["total_liquid_m"] = c.liquid;
+    frame["warmest_K"] = c.warmest;
     frame["pool_depth_m"] = l->hasFigures ? l->figures.pool : 0.0;
     frame["solver_steps"] = l->hasFigures ? l->figures.solverSteps : 0L;
     frame["liquid_fraction"] = liquid;
@@ -252,6 +252,37 @@ const char* status_name(engine_status status)
     return "unknown";
 }
 
+// What the watch saw over the run, by name (SI units; NaN where nothing happened).
+py::dict watch_dict(const engine_watch* watch)
+{
+    double v[WATCH_VALUES];
+    engine_watch_values(watch, v);
+    static const struct {
+        int index;
+        const char* name;
+    } names[] = {{WATCH_LIQUID_START, "liquid_start_m"},
+                 {WATCH_LIQUID, "liquid_end_m"},
+                 {WATCH_WET_MAX, "wettest_fraction"},
+                 {WATCH_WET_MAX_DEPTH, "wettest_depth_m"},
+                 {WATCH_WET_MAX_TIME, "wettest_time_s"},
+                 {WATCH_WET_THICKNESS_MAX, "over_wet_thickness_max_m"},
+                 {WATCH_WET_SINCE, "over_wet_since_s"},
+                 {WATCH_WET_SINCE_FRACTION, "over_wet_since_fraction"},
+                 {WATCH_WET_SINCE_DEPTH, "over_wet_since_depth_m"},
+                 {WATCH_ZIGZAG_TIME, "zigzag_time_s"},
+                 {WATCH_ZIGZAG_DEPTH, "zigzag_depth_m"},
+                 {WATCH_ZIGZAG_AMPLITUDE, "zigzag_amplitude_K"},
+                 {WATCH_FROZEN_TIME, "frozen_time_s"},
+                 {WATCH_FROZEN_DEPTH, "frozen_depth_m"},
+                 {WATCH_SAVE_EVERY, "save_every_s"},
+                 {WATCH_OVERFULL_TIME, "overfull_time_s"},
+                 {WATCH_OVERFULL_FRACTION, "overfull_fraction"},
+                 {WATCH_OVERFULL_DEPTH, "overfull_depth_m"}};
+    py::dict out;
+    for (const auto& n : names) out[n.name] = v[n.index];
+    return out;
+}
+
 // Why the loop ended, in the Python API's words.
 const char* end_name(engine_end end)
 {
@@ -299,11 +330,22 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
                                    .attr("main_thread")()
                                    .attr("ident")
                                    .cast<unsigned long>();
-    listener l = {&token, on_refresh, &tables, tables.timeInterv, {}, 0, mainThread, 0, NULL};
-    // The listener goes after the tables, so that a frame carries the row they just found.
-    const engine_observer observers[] = {engine_tables_observer(&tables), listener_observer(&l),
+    // What the runner watches: the wet limit, the pool's surface and, for the explicit scheme,
+    // the zig-zag; the saved instants.
+    const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
+    engine_watch watch = {};
+    watch.wetLimit = scheme.real[SCHEME_SETTING_WET_LIMIT];
+    watch.timeInterv = values.real[SETTING_TIME_INTERV];
+    watch.poolBottom = implicit && scheme.choice[SCHEME_SETTING_BOTTOM] == BOTTOM_POOL;
+    watch.zigzag = !implicit;
+    watch.saveEvery = scheme.real[SCHEME_SETTING_SAVE_EVERY];
+    listener l = {&token, on_refresh, &watch, {}, 0, mainThread, 0, NULL};
+    // The watch measures before the listener hands a frame over.
+    const engine_observer observers[] = {engine_watch_observer(&watch), listener_observer(&l),
+                                         engine_tables_observer(&tables),
                                          engine_report_observer(&reportFile)};
-    const engine_job job = {&values, chosen->stepper, options.options, observers, 3};
+    const engine_job job = {&values, chosen->stepper, options.options, observers,
+                            4,       watch.saveEvery};
     engine_result result;
     int tablesWritten, reportWritten;
     {
@@ -330,6 +372,7 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     out["pool_depth_m"] = l.hasFigures ? py::object(py::float_(l.figures.pool)) : py::none();
     out["solver_steps"] = l.hasFigures ? py::object(py::int_(l.figures.solverSteps)) : py::none();
     out["note"] = std::string(note);
+    out["watch"] = watch_dict(&watch);
     return out;
 }
 

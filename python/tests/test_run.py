@@ -45,6 +45,7 @@ def test_a_run_is_the_runners_to_the_last_bit(runner, tmp_path, case):
     if case != "defaults":
         assert run.pool_depth > 0 and run.solver_steps > 0
         assert "pool_depth_m" in run.fronts
+    assert run.watch["liquid_start_m"] == fronts.total_liquid_m.iloc[0]
 
 
 @pytest.mark.parametrize("overrides, outcome", [
@@ -69,13 +70,17 @@ def test_every_end_has_its_outcome(short, overrides, outcome):
 def test_frames_come_at_every_refresh_and_show_the_latest_profiles(short):
     frames = []
     run = foamfreeze.run(short, progress=False, on_frame=frames.append)
-    ds = run.profiles
-    # The table holds the start and every refresh; the frames are the refreshes.
-    assert [f.iteration for f in frames] == list(ds.iteration.values[1:])
-    last = frames[-1]
+    every = short["plotFreq"]
+    iterations = [f.iteration for f in frames]
+    assert iterations[:-1] == list(range(every + 1, run.iterations, every))
+    assert iterations[-1] == run.iterations
+    # The end is a saved instant too: the last frame shows what the tables hold last.
+    last, ds, fronts = frames[-1], run.profiles, run.fronts
     assert np.array_equal(last.temperature_K, ds.temperature.values[-1])
     assert np.array_equal(last.liquid_fraction, ds.liquid_fraction.values[-1])
     assert last.frozen_share == 1.0 and last.time_s == ds.time.values[-1]
+    assert last.upper_front_depth_m == fronts.upper_front_depth_m.iloc[-1]
+    assert [f.time_s for f in frames] == sorted(f.time_s for f in frames)
 
 
 def test_an_error_in_the_callback_stops_the_run_and_is_raised(short):
