@@ -185,6 +185,10 @@ typedef struct engine_tables {
 } engine_tables;
 
 engine_observer engine_tables_observer(engine_tables* tables);
+// Dimensionless profiles alpha and T of the record (numSpace + 1 values) in the units of the
+// profiles table: liquid fraction, Plateau-border area (m^2) and temperature (K).
+void engine_tables_profile(const parameter* record, const double* alpha, const double* T,
+                           double* liquid, double* area, double* temperature);
 // Writes what waits, closes both tables and, for a run that never began, removes them; 1 when
 // everything was written, also when nothing was opened.
 int engine_tables_close(engine_tables* tables);
