@@ -162,16 +162,16 @@ final class RunExecution {
             }
             int status = failure == Failure.NONE ? ExitStatus.OK
                     : failure == Failure.REFUSED ? ExitStatus.INVALID : ExitStatus.FAILED;
+            String how = RunSummary.ending(request.settings(), failure, cause, sim.snapshot(), stopped);
             if (failure == Failure.NONE || failure == Failure.UNSTABLE) {
                 // The report is complete, up to the state that showed the failure: it and the
                 // files beside it replace the earlier ones together.
-                String how = RunSummary.ending(request.settings(), failure, cause, sim.snapshot(), stopped);
                 status = keep(outputs, sim, new RunRecord.Facts(started, wall, how, cause, request.commandLine()),
                         written, notes, status);
             }
             Snapshot end = sim.snapshot();
             if (outputs.written(RunOutputs.REPORT)) {
-                status = plots(outputs, end, written, notes, status);
+                status = plots(outputs, end, failure == Failure.NONE ? null : how, written, notes, status);
             }
             return new Outcome(status, failure, cause, end, wall, written, notes);
         }
@@ -213,10 +213,11 @@ final class RunExecution {
     }
 
     /** The PNG of the final state; when it cannot be drawn, an older one no longer fits the report. */
-    private int plots(RunOutputs outputs, Snapshot end, List<String> written, List<String> notes, int status) {
+    private int plots(RunOutputs outputs, Snapshot end, String headline, List<String> written, List<String> notes,
+            int status) {
         Path target = outputs.target(RunRequest.PLOTS);
         try {
-            ProfileCharts.writePng(end, PlotOptions.DEFAULT, outputs.temp(RunRequest.PLOTS));
+            ProfileCharts.writePng(end, PlotOptions.DEFAULT, outputs.temp(RunRequest.PLOTS), headline);
             outputs.commit(RunRequest.PLOTS);
             written.add("plots:          " + target);
             return status;

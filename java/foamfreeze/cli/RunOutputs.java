@@ -200,7 +200,8 @@ public final class RunOutputs implements AutoCloseable {
         }
     }
 
-    private static boolean sameFile(Path a, Path b) {
+    /** True when two names give the same file: equal after links and "." are resolved, or one file. */
+    static boolean sameFile(Path a, Path b) {
         if (canonical(a).equals(canonical(b))) {
             return true;
         }
