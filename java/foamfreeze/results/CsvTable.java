@@ -95,7 +95,7 @@ public final class CsvTable {
             try {
                 next = in.readLine();
             } catch (CharacterCodingException e) {
-                throw notText(file, 1);
+                throw notText(file);
             }
             while (next != null) {
                 String text = next;
@@ -103,7 +103,7 @@ public final class CsvTable {
                 try {
                     next = in.readLine();
                 } catch (CharacterCodingException e) {
-                    throw notText(file, line + 1);
+                    throw notText(file);
                 }
                 if (next == null && !endsWithBreak && names != null && !text.startsWith("#")) {
                     truncated = true; // the row the file was cut in
@@ -152,7 +152,30 @@ public final class CsvTable {
         return new CsvTable(file, List.copyOf(comments), names, columns, Arrays.copyOf(lines, rows), rows, truncated);
     }
 
-    private static IOException notText(Path file, int line) {
+    /** The refusal of a file that is not UTF-8, naming its first such line (the reader decodes ahead). */
+    private static IOException notText(Path file) {
+        int line = 1;
+        try (java.io.InputStream in = new java.io.BufferedInputStream(Files.newInputStream(file))) {
+            java.io.ByteArrayOutputStream text = new java.io.ByteArrayOutputStream();
+            for (int b = in.read(); ; b = in.read()) {
+                if (b == '\n' || b < 0) {
+                    try {
+                        StandardCharsets.UTF_8.newDecoder().decode(java.nio.ByteBuffer.wrap(text.toByteArray()));
+                    } catch (CharacterCodingException e) {
+                        break;
+                    }
+                    if (b < 0) {
+                        break;
+                    }
+                    text.reset();
+                    line++;
+                } else {
+                    text.write(b);
+                }
+            }
+        } catch (IOException e) {
+            // named without its line
+        }
         return new IOException(file + ":" + line + ": not UTF-8 text; a run's tables are plain UTF-8 CSV");
     }
 
