@@ -4,6 +4,8 @@ import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
 import foamfreeze.settings.AutoGrid;
 import foamfreeze.settings.Echo;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsTable;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
@@ -89,8 +91,12 @@ final class RunArguments {
     RunRequest request() {
         FoamSettings settings = new FoamSettings();
         if (settingsFile != null) {
+            Path file = path(settingsFile, "settings file", "--settings");
             try {
-                SettingsFile.load(settings, path(settingsFile, "settings file", "--settings"));
+                SettingsFile.load(settings, file);
+                if (RunRecord.isRecord(file)) {
+                    rerunOf(file, settings);
+                }
             } catch (NoSuchFileException e) {
                 throw new SettingsException(settingsFile, null, "no such settings file");
             } catch (IOException e) {
@@ -108,12 +114,51 @@ final class RunArguments {
         String plotOrigin = plot != null ? "--plot" : null;
         Path reportPath = path(settings.fileName, "report", settings.origin("fileName"));
         Path plotPath = plot != null ? path(plot, "plot", plotOrigin) : null;
+        refuseTableName(reportPath, "report", settings.origin("fileName"));
+        if (plotPath != null) {
+            refuseTableName(plotPath, "plot", plotOrigin);
+        }
         RunFiles files = RunFiles.of(reportPath, plotPath);
         writableFile(files.report(), "report", settings.origin("fileName"));
         writableFile(files.plot(), "plot", plotOrigin);
         RunRequest request = new RunRequest(settings, files, commandLine, choices, plotOrigin);
         request.outputs().refuseShared();
         return request;
+    }
+
+    /**
+     * A run record reruns its run only as it stands: every setting must be in it (a deleted line
+     * would silently run on the default), and its report goes beside the record, wherever the
+     * record was copied to.
+     */
+    private static void rerunOf(Path record, FoamSettings settings) {
+        List<String> missing = new ArrayList<>();
+        for (Setting s : SettingsTable.SETTINGS) {
+            if (settings.origin(s.key()) == null) {
+                missing.add(s.key());
+            }
+        }
+        if (!missing.isEmpty()) {
+            throw new SettingsException(record.toString(), null, "this run record lacks " + String.join(", ", missing)
+                    + "; a record reruns its run only when complete (put the lines back, or start a settings file of "
+                    + "your own from it without the first comment line)");
+        }
+        Path name = Path.of(settings.fileName).getFileName();
+        if (name != null) {
+            settings.set("fileName", record.resolveSibling(name).toString(), settings.origin("fileName"));
+        }
+    }
+
+    /** Refuses an output named like a run's table, record or lock: it would be another run's file. */
+    private static void refuseTableName(Path file, String what, String where) {
+        String name = file.getFileName() == null ? "" : file.getFileName().toString();
+        for (String[] kind : new String[][] {{RunFiles.PROFILES, "profiles table"}, {RunFiles.FRONTS, "fronts table"},
+            {RunFiles.RECORD, "run record"}, {".lock", "lock"}}) {
+            if (name.endsWith(kind[0]) && name.length() > kind[0].length()) {
+                throw new SettingsException(where, null, "the " + what + " " + file + " is named as the " + kind[1]
+                        + " of a run (" + kind[0] + "), and would replace another run's file; choose another name");
+            }
+        }
     }
 
     /** The file a name gives, or a refusal naming where the name came from. */
