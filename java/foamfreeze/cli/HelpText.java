@@ -27,7 +27,9 @@ final class HelpText {
                 .append("settings and where the run came from; run --settings reruns it). plot RESULT draws a finished\n")
                 .append("run again. Each file is written under a temporary name that replaces it only when it is\n")
                 .append("complete. Ctrl-C stops the run; the report still ends with its final snapshot. A column\n")
-                .append("that cannot freeze needs \"maxIter\" or \"maxTime\". Temperatures are in K.\n\n")
+                .append("that cannot freeze needs \"maxIter\" or \"maxTime\". Temperatures are in K. \"numSpace\" and\n")
+                .append("\"timeInterv\" also take auto (--set numSpace=auto): the coarsest grid and the largest step the\n")
+                .append("stability estimate calls safe for this column, printed before the run.\n\n")
                 .append("Exit status:\n")
                 .append("  0    done: frozen, a limit reached, or stopped on request\n")
                 .append("  1    the run failed (unstable step), or an output or the summary could not be written\n")
@@ -35,7 +37,11 @@ final class HelpText {
                 .append("       the same report; nothing was written\n")
                 .append("  129  stopped by SIGHUP (the terminal closed), after a clean end of the run\n")
                 .append("  130  stopped by Ctrl-C (SIGINT), after a clean end of the run\n")
-                .append("  143  stopped by SIGTERM, after a clean end of the run\n\n")
+                .append("  143  stopped by SIGTERM, after a clean end of the run\n")
+                .append("       After a signal the run ends after its current step and keeps its files; a run that\n")
+                .append("       does not end within 2 minutes is dropped (the earlier files stay, and it says so).\n")
+                .append("       The leftovers of a killed run (temporary .part files, the lock) are removed by the\n")
+                .append("       next run of the same report.\n\n")
                 .append("Settings (key, unit, default):\n");
         FoamSettings defaults = new FoamSettings();
         for (String group : SettingsTable.GROUPS) {

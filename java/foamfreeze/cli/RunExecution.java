@@ -86,6 +86,7 @@ final class RunExecution {
     private final PrintStream err;
     private final ProgressLine line;
     private volatile Simulation simulation;
+    private volatile RunOutputs open;
     private volatile boolean stopped;
 
     RunExecution(RunRequest request, PrintStream err, boolean terminal) {
@@ -108,6 +109,17 @@ final class RunExecution {
     }
 
     /**
+     * Drops the temporary files and the lock of a run the program cannot wait for any longer
+     * (called from another thread as the JVM ends): the earlier files stay as they were.
+     */
+    void abandon() {
+        RunOutputs o = open;
+        if (o != null) {
+            o.close();
+        }
+    }
+
+    /**
      * Runs to the end, prints a failure, keeps the outputs that are complete.
      *
      * @throws foamfreeze.settings.SettingsException when the outputs collide or another run
@@ -117,6 +129,7 @@ final class RunExecution {
         List<String> written = new ArrayList<>();
         List<String> notes = new ArrayList<>();
         try (RunOutputs outputs = request.outputs()) {
+            open = outputs;
             try {
                 outputs.open();
             } catch (IOException e) {
