@@ -50,7 +50,7 @@ final class GuiCommand implements Command {
         }
         MainWindow window;
         try {
-            window = MainWindow.create(settings);
+            window = MainWindow.create(settings, new WindowSession());
         } catch (HeadlessException | AWTError e) {
             return noDisplay();
         } catch (IllegalStateException e) {

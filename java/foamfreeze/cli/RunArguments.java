@@ -110,8 +110,17 @@ final class RunArguments {
             settings.set("fileName", report, "--report");
         }
         List<String> choices = AutoGrid.resolve(settings);
+        return request(settings, plot, plot != null ? "--plot" : null, commandLine, choices);
+    }
+
+    /**
+     * The run of settings whose "auto" values are chosen: checked, the folders of the report and
+     * the plot present, no output named as another run's file or shared with another output.
+     * The runner and the window both start their runs from here.
+     */
+    static RunRequest request(FoamSettings settings, String plot, String plotOrigin, String commandLine,
+            List<String> choices) {
         Validation.validate(settings);
-        String plotOrigin = plot != null ? "--plot" : null;
         Path reportPath = path(settings.fileName, "report", settings.origin("fileName"));
         Path plotPath = plot != null ? path(plot, "plot", plotOrigin) : null;
         refuseTableName(reportPath, "report", settings.origin("fileName"));

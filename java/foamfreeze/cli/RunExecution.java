@@ -42,7 +42,7 @@ final class RunExecution {
      * files written and what else the summary must say about them.
      */
     record Outcome(int status, Failure failure, String cause, Snapshot end, double wallSeconds,
-            List<String> written, List<String> notes) {
+            List<String> written, List<String> notes, String words) {
         /** True when the run never started: nothing was written, no summary follows. */
         boolean refused() {
             return failure == Failure.REFUSED;
@@ -82,9 +82,24 @@ final class RunExecution {
         {RunRequest.RECORD, "run record:     "},
     };
 
+    /** Where the run shows itself: the runner's progress line, or the window's plots. */
+    interface Display {
+        /** The panels the library repaints at each refresh. */
+        Object firstPanel();
+
+        Object secondPanel();
+
+        /** A warning during the run, on the run's thread. */
+        void warning(String text);
+
+        /** The run is about to start; {@code stop} ends it as {@link RunExecution#stop} does. */
+        void started(Simulation simulation, Runnable stop);
+    }
+
     private final RunRequest request;
     private final PrintStream err;
     private final ProgressLine line;
+    private final Display display;
     private volatile Simulation simulation;
     private volatile RunOutputs open;
     private volatile boolean stopped;
@@ -93,6 +108,35 @@ final class RunExecution {
         this.request = request;
         this.err = err;
         line = new ProgressLine(err, terminal);
+        display = new Display() {
+            @Override
+            public Object firstPanel() {
+                return line;
+            }
+
+            @Override
+            public Object secondPanel() {
+                return new Simulation.NoDisplay();
+            }
+
+            @Override
+            public void warning(String text) {
+                line.note("foamfreeze: warning: " + text);
+            }
+
+            @Override
+            public void started(Simulation simulation, Runnable stop) {
+                line.watch(simulation::snapshot);
+            }
+        };
+    }
+
+    /** A run shown elsewhere than on stderr (the window); failures still go to {@code err}. */
+    RunExecution(RunRequest request, PrintStream err, Display display) {
+        this.request = request;
+        this.err = err;
+        this.line = new ProgressLine(err, false);
+        this.display = display;
     }
 
     ProgressLine progress() {
@@ -136,14 +180,14 @@ final class RunExecution {
                 String cause = "cannot write the outputs: " + describe(e);
                 err.println("foamfreeze: " + cause);
                 return new Outcome(ExitStatus.FAILED, Failure.OUTPUT, cause, Snapshot.preview(request.settings()), 0,
-                        written, notes);
+                        written, notes, "the run did not start: " + cause);
             }
             FoamSettings settings = request.settings().copy();
             settings.fileName = outputs.temp(RunOutputs.REPORT).toString();
-            Simulation sim = new Simulation(settings, line, new Simulation.NoDisplay());
-            sim.onWetLimit(text -> line.note("foamfreeze: warning: " + text));
+            Simulation sim = new Simulation(settings, display.firstPanel(), display.secondPanel());
+            sim.onWetLimit(display::warning);
             sim.writeTables(outputs.temp(RunRequest.PROFILES).toString(), outputs.temp(RunRequest.FRONTS).toString());
-            line.watch(sim::snapshot);
+            display.started(sim, this::stop);
             simulation = sim;
             if (stopped) {
                 sim.stop();
@@ -186,7 +230,7 @@ final class RunExecution {
             if (outputs.written(RunOutputs.REPORT)) {
                 status = plots(outputs, end, failure == Failure.NONE ? null : how, written, notes, status);
             }
-            return new Outcome(status, failure, cause, end, wall, written, notes);
+            return new Outcome(status, failure, cause, end, wall, written, notes, how);
         }
     }
 

@@ -29,7 +29,7 @@ class GuiTest {
 
     MainWindow open(FoamSettings s) {
         window = MainWindow.onEventThread(() -> {
-            MainWindow w = new MainWindow(s);
+            MainWindow w = new MainWindow(s, new foamfreeze.cli.WindowSession());
             w.dialogs = false;
             w.afterRun(ended::countDown);
             w.frame.setVisible(true);
@@ -55,8 +55,9 @@ class GuiTest {
         });
     }
 
+    /** A label's text as it reads, without the markup that wraps long lines. */
     static String text(javax.swing.JLabel l) {
-        return MainWindow.onEventThread(l::getText);
+        return MainWindow.onEventThread(() -> MainWindow.plain(l));
     }
 
     static void await(BooleanSupplier condition, String what) throws InterruptedException {
@@ -86,8 +87,20 @@ class GuiTest {
         assertEquals(1.0, last.frozenShare());
         assertTrue(w.liquid.requests() > 10 && w.temperature.requests() > 10);
         await(() -> w.liquid.paints() > 0 && w.temperature.paints() > 0, "the panels to paint");
-        assertTrue(text(w.status).startsWith("finished: iteration " + last.iteration + ", "), text(w.status));
+        // The runner's words and files: the report, the tables, the record, NAME.png, and no lock left.
+        assertTrue(text(w.status).startsWith("column frozen after " + last.iteration + " iterations: iteration "
+                + last.iteration + ", "), text(w.status));
         assertTrue(Files.readString(dir.resolve("gui.txt")).contains("#time passed"));
+        for (String f : java.util.List.of("gui.profiles.csv", "gui.fronts.csv", "gui.png")) {
+            assertTrue(Files.size(dir.resolve(f)) > 0, f);
+        }
+        assertTrue(Files.readString(dir.resolve("gui.run.properties")).contains("# outcome: column frozen after "
+                + last.iteration + " iterations\n# message: -\n# command: java -jar foamfreeze.jar gui\n"));
+        assertTrue(text(w.where).startsWith("report: " + dir.resolve("gui.txt") + "; profiles: "), text(w.where));
+        try (var list = Files.list(dir)) {
+            assertEquals(java.util.List.of(), list.map(Path::getFileName).map(Path::toString)
+                    .filter(n -> n.endsWith(".part") || n.endsWith(".lock")).toList());
+        }
 
         Thread.sleep(300); // the last scheduled paints
         BufferedImage image = MainWindow.onEventThread(w::image);
@@ -110,7 +123,7 @@ class GuiTest {
         s.plotFreq = 50;
         MainWindow w = open(s);
         click(w.start);
-        await(() -> w.controller.snapshot().iteration > 0, "the first refresh");
+        await(() -> w.controller.snapshot() != null && w.controller.snapshot().iteration > 0, "the first refresh");
         click(w.pause);
         assertEquals("Resume", w.pause.getText());
         Thread.sleep(200);
@@ -118,6 +131,7 @@ class GuiTest {
         Thread.sleep(300);
         assertEquals(held, w.controller.snapshot().iteration, "the run went on while paused");
         await(() -> text(w.status).startsWith("paused: "), "the paused status");
+        assertFalse(text(w.status).contains("iterations/s"), "a held run has no rate: " + text(w.status));
         // Time spent paused does not count: the rate stays where it was.
         Snapshot now = w.controller.snapshot();
         double rate = w.controller.rate(now);
@@ -133,7 +147,8 @@ class GuiTest {
         assertTrue(ended.await(10, TimeUnit.SECONDS));
         Snapshot last = w.controller.snapshot();
         assertTrue(last.frozenShare() < 1);
-        await(() -> text(w.status).startsWith("stopped: iteration " + last.iteration + ", "), "the stopped status");
+        await(() -> text(w.status).startsWith("run stopped after " + last.iteration + " iterations: iteration "
+                + last.iteration + ", "), "the stopped status");
         assertTrue(MainWindow.onEventThread(w.start::isEnabled));
     }
 
@@ -235,7 +250,8 @@ class GuiTest {
         Snapshot last = w.controller.snapshot();
         assertEquals(1.0, last.frozenShare());
         assertTrue(last.poolDepth > 0.008, "pool " + last.poolDepth);
-        assertTrue(text(w.status).matches("finished: iteration \\d+, .*, 100 % frozen, pool 9\\.\\d\\d mm, .*"), text(w.status));
+        assertTrue(text(w.status).matches("column frozen after \\d+ iterations: iteration \\d+, .*, 100 % frozen, "
+                + "pool 9\\.\\d\\d mm, .*"), text(w.status));
         await(() -> text(w.notice).startsWith("warning: after "), "the wet-limit warning");
         assertTrue(text(w.notice).contains("above wetLimit 0.36"), text(w.notice));
     }
@@ -252,7 +268,8 @@ class GuiTest {
         click(w.start);
         assertTrue(ended.await(60, TimeUnit.SECONDS));
         assertNotEquals(null, w.lastError());
-        assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+        assertEquals("refused: the folder of the report " + dir.resolve("gone").resolve("r.txt")
+                + " does not exist", text(w.status));
     }
 
     @Test
@@ -290,7 +307,7 @@ class GuiTest {
         MainWindow w = open(shortColumn());
         click(w.start);
         assertTrue(ended.await(60, TimeUnit.SECONDS));
-        assertEquals("report: " + dir.resolve("gui.txt"), text(w.where));
+        assertTrue(text(w.where).startsWith("report: " + dir.resolve("gui.txt") + ";"), text(w.where));
         await(() -> w.liquid.painted() != null && w.liquid.painted().finished, "the final paint");
         int iterations = w.liquid.painted().iteration;
 
@@ -302,7 +319,7 @@ class GuiTest {
         });
         click(w.start);
         assertTrue(again.await(60, TimeUnit.SECONDS));
-        assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+        assertTrue(text(w.status).startsWith("refused: the folder of the report"), text(w.status));
         assertTrue(text(w.where).startsWith("nothing written"), text(w.where));
         MainWindow.onEventThread(() -> {
             w.liquid.paintImmediately(w.liquid.getBounds());
@@ -318,7 +335,9 @@ class GuiTest {
         MainWindow w = open(s);
         click(w.start);
         assertTrue(ended.await(60, TimeUnit.SECONDS));
-        assertTrue(text(w.status).startsWith("run failed: iteration "), text(w.status));
+        assertTrue(text(w.status).startsWith("run failed at iteration "), text(w.status));
+        // Its PNG says it failed, as the runner's does.
+        assertTrue(Files.size(dir.resolve("gui.png")) > 0);
         assertTrue(text(w.status).contains("the cause: \"timeInterv\" is 5 s"), text(w.status));
         Path png = dir.resolve("failed.png");
         assertEquals(null, MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, png));

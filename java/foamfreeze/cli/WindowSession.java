@@ -1,0 +1,52 @@
+package foamfreeze.cli;
+
+import foamfreeze.gui.RunEnd;
+import foamfreeze.gui.RunSession;
+import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.SettingsException;
+import java.io.OutputStream;
+import java.io.PrintStream;
+import java.util.List;
+
+/** The window's runs through the runner's own request, outputs and execution. */
+public final class WindowSession implements RunSession {
+    private static final PrintStream NOWHERE = new PrintStream(OutputStream.nullOutputStream());
+    private static final String COMMAND_LINE = "java -jar foamfreeze.jar gui";
+
+    @Override
+    public RunEnd run(FoamSettings settings, View view) {
+        RunExecution.Outcome o;
+        try {
+            RunRequest request = RunArguments.request(settings.copy(), null, null, COMMAND_LINE, List.of());
+            RunExecution run = new RunExecution(request, NOWHERE, new RunExecution.Display() {
+                @Override
+                public Object firstPanel() {
+                    return view.firstPanel();
+                }
+
+                @Override
+                public Object secondPanel() {
+                    return view.secondPanel();
+                }
+
+                @Override
+                public void warning(String text) {
+                    view.warning(text);
+                }
+
+                @Override
+                public void started(foamfreeze.engine.Simulation simulation, Runnable stop) {
+                    view.started(simulation, stop);
+                }
+            });
+            o = run.execute();
+            if (o.refused()) {
+                return RunEnd.refused(o.cause());
+            }
+            RunEnd.Kind kind = o.status() == ExitStatus.OK ? RunEnd.Kind.DONE : RunEnd.Kind.FAILED;
+            return new RunEnd(kind, o.words(), o.message(), o.end(), o.written(), o.notes());
+        } catch (SettingsException e) {
+            return RunEnd.refused(e.getMessage());
+        }
+    }
+}
