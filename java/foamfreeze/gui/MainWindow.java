@@ -310,7 +310,7 @@ public final class MainWindow {
     private void startRun() {
         FoamSettings s = form.settings();
         if (s == null) {
-            status.setText(form.hintText());
+            setStatus(form.hintText());
             return;
         }
         lastError = null;
@@ -319,7 +319,7 @@ public final class MainWindow {
         watchRuns();
         List<String> chosen = form.choices();
         where.setText(chosen.isEmpty() ? " " : String.join("; ", chosen));
-        status.setText("starting");
+        setStatus("starting");
         controller.start(s);
         pause.setText("Pause");
         ticker.start();
@@ -341,16 +341,19 @@ public final class MainWindow {
         List<String> lines = new ArrayList<>(form.choices());
         if (end.kind() == RunEnd.Kind.REFUSED) {
             lastError = end.cause();
-            status.setText("refused: " + end.cause());
+            setStatus("refused: " + end.cause());
             lines.add(0, "nothing written; the plots show the run before");
         } else {
             for (String w : end.written()) {
-                lines.add(w.replaceAll(":\\s+", ": "));
+                // The report and the plots; the tables and the record lie beside the report.
+                if (w.startsWith("report:") || w.startsWith("plots:")) {
+                    lines.add(w.replaceAll(":\\s+", ": "));
+                }
             }
             lines.addAll(end.notes());
             if (end.kind() == RunEnd.Kind.FAILED) {
                 lastError = end.cause();
-                status.setText(end.words() + (end.cause() != null ? ": " + end.cause() : ""));
+                setStatus(end.words() + (end.cause() != null ? ": " + end.cause() : ""));
             } else {
                 showStatus();
                 if (!controller.stopped()) {
@@ -364,6 +367,11 @@ public final class MainWindow {
                     ? "The run was refused" : "The run failed", JOptionPane.ERROR_MESSAGE);
         }
         afterRun.run();
+    }
+
+    /** The status line, wrapped rather than cut. */
+    private void setStatus(String text) {
+        status.setText(wrapped(text, 700));
     }
 
     /** A long message as wrapped lines of at most {@code width} pixels. */
@@ -406,11 +414,11 @@ public final class MainWindow {
         fronts.repaint(); // the library repaints only the two profile panels
         RunEnd end = controller.end();
         if (controller.running() && controller.paused()) {
-            status.setText("paused: " + s.describe());
+            setStatus("paused: " + s.describe());
         } else if (controller.running()) {
-            status.setText(String.format(Locale.ROOT, "running: %s, %.0f iterations/s", s.describe(), controller.rate(s)));
+            setStatus(String.format(Locale.ROOT, "running: %s, %.0f iterations/s", s.describe(), controller.rate(s)));
         } else if (end != null && end.kind() == RunEnd.Kind.DONE) {
-            status.setText(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", end.words(), s.describe(),
+            setStatus(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", end.words(), s.describe(),
                     controller.rate(s)));
         }
     }
@@ -441,7 +449,7 @@ public final class MainWindow {
         temperature.watch(viewer::snapshot);
         fronts.watch(viewer::snapshot);
         notice.setText(run.notes.isEmpty() ? " " : wrapped("warning: " + String.join("; ", run.notes), 760));
-        status.setText("results of " + run.files.report().getFileName() + ": " + run.size() + " saved instants"
+        setStatus("results of " + run.files.report().getFileName() + ": " + run.size() + " saved instants"
                 + (run.outcome != null ? "; " + run.outcome : ""));
         where.setText("report: " + run.files.report());
         frame.validate();
@@ -488,7 +496,7 @@ public final class MainWindow {
         controller.forget();
         watchRuns();
         form.show(s);
-        status.setText("ready");
+        setStatus("ready");
         notice.setText(" ");
         where.setText(" ");
         lastError = null;

@@ -96,7 +96,7 @@ class GuiTest {
         }
         assertTrue(Files.readString(dir.resolve("gui.run.properties")).contains("# outcome: column frozen after "
                 + last.iteration + " iterations\n# message: -\n# command: java -jar foamfreeze.jar gui\n"));
-        assertTrue(text(w.where).startsWith("report: " + dir.resolve("gui.txt") + "; profiles: "), text(w.where));
+        assertEquals("report: " + dir.resolve("gui.txt") + "; plots: " + dir.resolve("gui.png"), text(w.where));
         try (var list = Files.list(dir)) {
             assertEquals(java.util.List.of(), list.map(Path::getFileName).map(Path::toString)
                     .filter(n -> n.endsWith(".part") || n.endsWith(".lock")).toList());
@@ -178,6 +178,7 @@ class GuiTest {
             // "auto" is a value: the run gets the step the estimate chose for this grid.
             f.field("timeInterv").setText("auto");
             assertEquals(java.util.List.of(), f.marked());
+            assertTrue(f.hintText().startsWith("timeInterv = auto: "), "what auto chose is shown: " + f.hintText());
             assertTrue(w.start.isEnabled());
             FoamSettings chosen = f.settings();
             assertTrue(chosen.autoKeys().isEmpty() && chosen.timeInterv > 0 && chosen.timeInterv < 1.5, chosen.text("timeInterv"));
@@ -197,7 +198,10 @@ class GuiTest {
                 "--set", "numSpace=40", "--set", "plotFreq=1000", "--set", "maxIter=20000",
                 "--report", dir.resolve("done.txt").toString()});
         assertEquals(0, status, sink.toString(java.nio.charset.StandardCharsets.UTF_8));
-        MainWindow w = open(new FoamSettings());
+        // A live run first: its state must not reach the line of the results opened after it.
+        MainWindow w = open(shortColumn());
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
         MainWindow.onEventThread(() -> {
             w.openResults(dir.resolve("done.fronts.csv"));
             return null;
@@ -218,8 +222,56 @@ class GuiTest {
         assertTrue(text(w.viewer.label).startsWith("9 of 21: "), text(w.viewer.label));
         await(() -> w.fronts.paints() > paintsBefore && w.liquid.paints() > 0, "the plots of the chosen instant");
         Thread.sleep(300);
+        assertTrue(text(w.status).startsWith("results of done.txt: 21 saved instants; iteration limit reached after "),
+                text(w.status));
+        assertEquals("report: " + dir.resolve("done.txt"), text(w.where));
         BufferedImage image = MainWindow.onEventThread(w::image);
         ImageIO.write(image, "png", Path.of("results-viewer.png").toFile());
+
+        // New settings: the plots leave the old results for the start profiles of these.
+        FoamSettings other = shortColumn();
+        other.foamHeight = 0.03;
+        MainWindow.onEventThread(() -> {
+            w.showSettings(other);
+            return null;
+        });
+        assertFalse(MainWindow.onEventThread(w.viewer::isVisible));
+        await(() -> w.liquid.painted() != null && !w.liquid.painted().started && w.liquid.painted().foamHeight == 0.03,
+                "the start profiles of the new settings");
+        assertEquals("ready", text(w.status));
+    }
+
+    @Test
+    void aPaceHoldsALiveRunToSoManySimulatedSecondsPerSecond() throws Exception {
+        FoamSettings s = shortColumn();
+        s.plotFreq = 1000; // a refresh every 50 simulated seconds
+        MainWindow w = open(s);
+        MainWindow.onEventThread(() -> {
+            w.pace.setSelectedItem(MainWindow.Pace.TEN_MINUTES);
+            return null;
+        });
+        long start = System.nanoTime();
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        double wall = (System.nanoTime() - start) / 1e9;
+        double simulated = w.controller.snapshot().simulatedTime();
+        // 21 simulated minutes at 10 per second: about 2.1 s, less the last refresh's step.
+        assertTrue(wall > (simulated - 50) / 600, "took " + wall + " s for " + simulated + " simulated s");
+        assertEquals(600.0, w.controller.pace());
+    }
+
+    @Test
+    void aReportAnotherRunHoldsIsRefusedAndLeftAlone() throws Exception {
+        Path report = dir.resolve("gui.txt");
+        Files.writeString(report, "an earlier report\n");
+        try (foamfreeze.cli.RunOutputs other = new foamfreeze.cli.RunOutputs()) {
+            other.add(foamfreeze.cli.RunOutputs.REPORT, report, null).open();
+            MainWindow w = open(shortColumn());
+            click(w.start);
+            assertTrue(ended.await(60, TimeUnit.SECONDS));
+            assertTrue(text(w.status).startsWith("refused: another run is writing the report " + report), text(w.status));
+        }
+        assertEquals("an earlier report\n", Files.readString(report));
     }
 
     @Test
