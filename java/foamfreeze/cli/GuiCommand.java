@@ -10,6 +10,7 @@ import java.awt.HeadlessException;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.Set;
 
 /**
  * {@code foamfreeze gui [--settings FILE] [--screenshot FILE.png]}: the window, or with
@@ -23,7 +24,7 @@ final class GuiCommand implements Command {
 
     @Override
     public String usage() {
-        return "[gui]";
+        return "[gui [--settings FILE] [--screenshot FILE.png]]";
     }
 
     @Override
@@ -31,14 +32,23 @@ final class GuiCommand implements Command {
         FoamSettings settings = new FoamSettings();
         String shot = null;
         try {
-            for (int k = 0; k < args.length; k++) {
-                if (args[k].equals("--settings") && k + 1 < args.length) {
-                    SettingsFile.load(settings, Path.of(args[++k]));
-                } else if (args[k].equals("--screenshot") && k + 1 < args.length) {
-                    shot = args[++k];
+            Options o = Options.parse("gui", args, Set.of("--settings", "--screenshot"), Set.of(), 0);
+            if (o.help) {
+                System.out.println("usage: java -jar foamfreeze.jar gui [--settings FILE] [--screenshot FILE.png]");
+                System.out.println("Opens the window on the settings (the defaults without --settings); with --screenshot it");
+                System.out.println("runs them in the window, saves an image of the window and exits.");
+                return ExitStatus.OK;
+            }
+            for (Options.Given g : o.given) {
+                if (g.name().equals("--settings")) {
+                    Path file = RunArguments.path(g.value(), "settings file", "--settings");
+                    try {
+                        SettingsFile.load(settings, file);
+                    } catch (java.nio.file.NoSuchFileException e) {
+                        throw new SettingsException(g.value(), null, "no such settings file");
+                    }
                 } else {
-                    throw new SettingsException(null, null, "unknown argument \"" + args[k]
-                            + "\"; gui takes --settings FILE and --screenshot FILE.png");
+                    shot = g.value();
                 }
             }
         } catch (IOException | SettingsException e) {

@@ -17,6 +17,7 @@ import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 
 /**
  * The arguments of {@code run}: {@code --settings FILE}, {@code --set key=value} (repeatable),
@@ -43,30 +44,17 @@ final class RunArguments {
     }
 
     static RunArguments parse(String[] args) {
+        Options o = Options.parse("run", args, Set.copyOf(OPTIONS), Set.of(), 0);
+        if (o.help) {
+            return new RunArguments(true, null, List.of(), null, null);
+        }
         String settingsFile = null;
         List<String[]> sets = new ArrayList<>();
         String report = null;
         String plot = null;
-        for (int k = 0; k < args.length; k++) {
-            String a = args[k];
-            int eq = a.indexOf('=');
-            boolean inline = a.startsWith("--") && eq > 0;
-            String option = inline ? a.substring(0, eq) : a;
-            if (option.equals("--help") || option.equals("-h")) {
-                return new RunArguments(true, null, List.of(), null, null);
-            }
-            if (!OPTIONS.contains(option)) {
-                throw new SettingsException(null, null, "unknown argument \"" + a + "\"; see --help");
-            }
-            String value;
-            if (inline) {
-                value = a.substring(eq + 1);
-            } else if (k + 1 < args.length) {
-                value = args[++k];
-            } else {
-                throw new SettingsException(null, null, a + " needs a value; see --help");
-            }
-            switch (option) {
+        for (Options.Given g : o.given) {
+            String value = g.value();
+            switch (g.name()) {
                 case "--settings" -> settingsFile = value;
                 case "--report" -> report = value;
                 case "--plot" -> plot = value;
@@ -163,7 +151,9 @@ final class RunArguments {
         String name = file.getFileName() == null ? "" : file.getFileName().toString();
         for (String[] kind : new String[][] {{RunFiles.PROFILES, "profiles table"}, {RunFiles.FRONTS, "fronts table"},
             {RunFiles.RECORD, "run record"}, {".lock", "lock"}}) {
-            if (name.endsWith(kind[0]) && name.length() > kind[0].length()) {
+            // The run's own lock is refused, by name, with the other outputs it would share.
+            boolean own = kind[0].equals(".lock") && !what.equals("report");
+            if (!own && name.endsWith(kind[0]) && name.length() > kind[0].length()) {
                 throw new SettingsException(where, null, "the " + what + " " + file + " is named as the " + kind[1]
                         + " of a run (" + kind[0] + "), and would replace another run's file; choose another name");
             }
@@ -191,11 +181,5 @@ final class RunArguments {
         if (Files.isDirectory(file)) {
             throw new SettingsException(where, null, "the " + what + " " + file + " is a folder");
         }
-    }
-
-    static String withExtension(String name, String extension) {
-        int slash = name.lastIndexOf('/');
-        int dot = name.lastIndexOf('.');
-        return (dot > slash + 1 ? name.substring(0, dot) : name) + extension;
     }
 }
