@@ -24,19 +24,21 @@ final class GuiCommand implements Command {
 
     @Override
     public String usage() {
-        return "[gui [--settings FILE] [--screenshot FILE.png]]";
+        return "[gui [--settings FILE] [--open RESULT] [--screenshot FILE.png]]";
     }
 
     @Override
     public int main(String[] args) {
         FoamSettings settings = new FoamSettings();
         String shot = null;
+        Path results = null;
         try {
-            Options o = Options.parse("gui", args, Set.of("--settings", "--screenshot"), Set.of(), 0);
+            Options o = Options.parse("gui", args, Set.of("--settings", "--open", "--screenshot"), Set.of(), 0);
             if (o.help) {
-                System.out.println("usage: java -jar foamfreeze.jar gui [--settings FILE] [--screenshot FILE.png]");
-                System.out.println("Opens the window on the settings (the defaults without --settings); with --screenshot it");
-                System.out.println("runs them in the window, saves an image of the window and exits.");
+                System.out.println("usage: java -jar foamfreeze.jar gui [--settings FILE] [--open RESULT] [--screenshot FILE.png]");
+                System.out.println("Opens the window on the settings (the defaults without --settings), or with --open on a");
+                System.out.println("finished run (its report or any file beside it). With --screenshot it runs the settings in");
+                System.out.println("the window (or shows the opened run), saves an image of the window and exits.");
                 return ExitStatus.OK;
             }
             for (Options.Given g : o.given) {
@@ -47,6 +49,8 @@ final class GuiCommand implements Command {
                     } catch (java.nio.file.NoSuchFileException e) {
                         throw new SettingsException(g.value(), null, "no such settings file");
                     }
+                } else if (g.name().equals("--open")) {
+                    results = RunArguments.path(g.value(), "results", "--open");
                 } else {
                     shot = g.value();
                 }
@@ -70,11 +74,23 @@ final class GuiCommand implements Command {
             throw e;
         }
         if (shot == null) {
+            if (results != null) {
+                try {
+                    window.open(results);
+                } catch (IOException | RuntimeException e) {
+                    System.err.println("foamfreeze: " + e.getMessage());
+                    return ExitStatus.FAILED;
+                }
+            }
             window.showUntilClosed();
             return ExitStatus.KEEP_RUNNING;
         }
         try {
-            window.screenshotOfRun(Path.of(shot).toAbsolutePath());
+            if (results != null) {
+                window.screenshotOfResults(results, Path.of(shot).toAbsolutePath());
+            } else {
+                window.screenshotOfRun(Path.of(shot).toAbsolutePath());
+            }
             return ExitStatus.OK;
         } catch (IOException | RuntimeException e) {
             System.err.println("foamfreeze: " + e.getMessage());

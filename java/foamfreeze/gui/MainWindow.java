@@ -231,6 +231,38 @@ public final class MainWindow {
         });
     }
 
+    /** Opens a finished run (its report or any file beside it) in the results viewer. */
+    public void open(Path result) throws IOException {
+        try {
+            onEventThread(() -> {
+                openResults(result);
+                return null;
+            });
+        } catch (IllegalStateException e) {
+            throw e.getCause() instanceof IOException io ? io : e;
+        }
+    }
+
+    /** Shows the window on a finished run at its last instant and saves an image of the window. */
+    public void screenshotOfResults(Path result, Path file) throws IOException {
+        dialogs = false;
+        onEventThread(() -> {
+            frame.setVisible(true);
+            return null;
+        });
+        open(result);
+        try {
+            Thread.sleep(800); // let the plots of the opened run paint
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+        ImageIO.write(onEventThread(this::image), "png", file.toFile());
+        onEventThread(() -> {
+            frame.dispose();
+            return null;
+        });
+    }
+
     /** The window's content as an image. */
     BufferedImage image() {
         java.awt.Container c = frame.getRootPane();
