@@ -239,7 +239,10 @@ public final class MainWindow {
                 return null;
             });
         } catch (IllegalStateException e) {
-            throw e.getCause() instanceof IOException io ? io : e;
+            if (e.getCause() instanceof IOException io) {
+                throw io;
+            }
+            throw e;
         }
     }
 
