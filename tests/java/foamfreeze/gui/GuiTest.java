@@ -338,6 +338,14 @@ class GuiTest {
                 assertTrue(c.isShowing() && new java.awt.Rectangle(w.frame.getContentPane().getSize()).contains(r),
                         c.getClass().getSimpleName() + " at " + r + " is not in view");
             }
+            // Every field of every group starts at the same x and has the same width, the lowest group's too.
+            java.util.Set<String> columns = new java.util.TreeSet<>();
+            for (foamfreeze.settings.Setting st : foamfreeze.settings.SettingsTable.SETTINGS) {
+                javax.swing.JComponent f = w.form.field(st.key()) != null ? w.form.field(st.key()) : w.form.choice(st.key());
+                java.awt.Point at = javax.swing.SwingUtilities.convertPoint(f.getParent(), f.getLocation(), w.form);
+                columns.add(at.x + "+" + f.getWidth());
+            }
+            assertEquals(1, columns.size(), "fields at " + columns);
             return null;
         });
     }
