@@ -22,6 +22,8 @@ public final class RunController {
     private final Consumer<RunEnd> onEnd;
     private volatile Consumer<String> onWetLimit = text -> { };
     private volatile Simulation simulation;
+    /** The settings the last run was started with, as the form gave them. */
+    private volatile FoamSettings asked;
     private volatile Runnable stopRun = () -> { };
     /** The run the plots show: the latest one that got to show anything. */
     private volatile Simulation shown;
@@ -50,6 +52,7 @@ public final class RunController {
             return;
         }
         FoamSettings s = settings.copy();
+        asked = settings.copy();
         stopRequested = false;
         last = null;
         startNanos = System.nanoTime();
@@ -157,15 +160,16 @@ public final class RunController {
             return;
         }
         simulation = null;
+        asked = null;
         shown = null;
         worker = null;
         last = null;
     }
 
-    /** The settings of the current (or last) run, or null before the first. */
+    /** The settings the current (or last) run was started with, or null before the first. */
     public FoamSettings settings() {
-        Simulation s = simulation;
-        return s == null ? null : s.settings;
+        FoamSettings s = asked;
+        return s == null ? null : s.copy();
     }
 
     /** Holds or releases the running simulation. */

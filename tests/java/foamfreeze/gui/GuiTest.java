@@ -261,6 +261,22 @@ class GuiTest {
     }
 
     @Test
+    void aFlaggedStepThatRanStableIsCalledAnEstimateNotAFact() throws Exception {
+        FoamSettings s = new FoamSettings();
+        s.timeInterv = 0.2; // above the estimate's 0.15 s for the default column, and it runs
+        s.plotFreq = 20000;
+        s.fileName = dir.resolve("flagged.txt").toString();
+        MainWindow w = open(s);
+        String before = MainWindow.onEventThread(w.form::hintText);
+        assertTrue(before.startsWith("the stability estimate warns: \"timeInterv\" is 0.2 s"), before);
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        assertTrue(text(w.status).startsWith("column frozen after "), text(w.status));
+        String after = MainWindow.onEventThread(w.form::hintText);
+        assertTrue(after.startsWith(before) && after.contains("the run just made with these settings stayed stable"), after);
+    }
+
+    @Test
     void aReportAnotherRunHoldsIsRefusedAndLeftAlone() throws Exception {
         Path report = dir.resolve("gui.txt");
         Files.writeString(report, "an earlier report\n");
