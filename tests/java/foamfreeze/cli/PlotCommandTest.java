@@ -186,6 +186,30 @@ class PlotCommandTest {
         }
     }
 
+    /** Pixels of the failure's red in the band across the top of an image. */
+    static int redAtTheTop(Path png) throws Exception {
+        java.awt.image.BufferedImage image = javax.imageio.ImageIO.read(png.toFile());
+        int red = 0;
+        for (int y = 0; y < 24; y++) {
+            for (int x = 0; x < image.getWidth(); x++) {
+                red += image.getRGB(x, y) == 0xffc02020 ? 1 : 0;
+            }
+        }
+        return red;
+    }
+
+    @Test
+    void thePlotsOfAFailedRunSayItFailed() throws Exception {
+        Result failed = run("--set", "foamHeight=0.02", "--set", "numSpace=40", "--set", "timeInterv=3", "--report",
+                s("f.txt").toString());
+        assertEquals(1, failed.status, failed.out);
+        assertTrue(redAtTheTop(s("f.png")) > 50, "the PNG of a failed run does not say so");
+        Result again = plot(s("f.txt").toString(), "--out", s("f-again.png").toString());
+        assertEquals(0, again.status, again.err);
+        assertTrue(redAtTheTop(s("f-again.png")) > 50, "plot of a failed run does not say so");
+        assertEquals(0, redAtTheTop(s("s.png")), "a run that froze has no failure line");
+    }
+
     @Test
     void aSizeTheMemoryCannotHoldIsRefusedBeforeDrawing() throws Exception {
         List<String> cmd = List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(),
