@@ -115,10 +115,16 @@ public final class RunController {
         public void repaint() {
             liquid.repaint();
             Simulation sim = simulation;
-            if (sim == null) {
+            if (sim == null || !(pace > 0)) {
+                simulated = Double.NaN; // as fast as possible: a pace chosen later counts from then on
                 return;
             }
             double now = sim.snapshot().simulatedTime();
+            if (Double.isNaN(simulated)) {
+                simulated = now;
+                wallNanos = System.nanoTime();
+                return;
+            }
             double ahead = now - simulated;
             simulated = now;
             long target = wallNanos;
