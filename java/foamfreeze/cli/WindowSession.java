@@ -6,6 +6,7 @@ import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import java.io.OutputStream;
 import java.io.PrintStream;
+import java.util.ArrayList;
 import java.util.List;
 
 /** The window's runs through the runner's own request, outputs and execution. */
@@ -44,7 +45,13 @@ public final class WindowSession implements RunSession {
                 return RunEnd.refused(o.cause());
             }
             RunEnd.Kind kind = o.status() == ExitStatus.OK ? RunEnd.Kind.DONE : RunEnd.Kind.FAILED;
-            return new RunEnd(kind, o.words(), o.message(), o.end(), o.written(), o.notes());
+            List<String> what = new ArrayList<>();
+            if (o.failed()) {
+                what.add(o.cause());
+            }
+            what.addAll(o.notes());
+            return new RunEnd(kind, o.words(), what.isEmpty() ? null : String.join("; ", what), o.end(), o.written(),
+                    o.notes());
         } catch (SettingsException e) {
             return RunEnd.refused(e.getMessage());
         }

@@ -385,11 +385,11 @@ public final class MainWindow {
                     lines.add(w.replaceAll(":\\s+", ": "));
                 }
             }
-            lines.addAll(end.notes());
             if (end.kind() == RunEnd.Kind.FAILED) {
                 lastError = end.cause();
                 setStatus(end.words() + (end.cause() != null ? ": " + end.cause() : ""));
             } else {
+                lines.addAll(end.notes());
                 showStatus();
                 if (!controller.stopped()) {
                     form.ranStable(controller.settings());
