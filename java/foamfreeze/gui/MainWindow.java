@@ -556,27 +556,32 @@ public final class MainWindow {
     }
 
     private void exportPlots() {
-        Snapshot s = viewer.snapshot() != null ? viewer.snapshot() : frame();
-        if (s == null) {
+        if (shownNow() == null) {
             JOptionPane.showMessageDialog(frame, "There are no plots yet.", "No plots yet", JOptionPane.INFORMATION_MESSAGE);
             return;
         }
         JFileChooser chooser = chooser("PNG image", "png");
-        if (chooser.showSaveDialog(frame) != JFileChooser.APPROVE_OPTION) {
-            return;
-        }
-        Path file = withExtension(chooser.getSelectedFile(), ".png");
-        String problem = export(s, PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()), file);
-        if (problem != null) {
-            JOptionPane.showMessageDialog(frame, wrapped(problem, 420), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
-        } else {
-            where.setText(exported(file));
+        if (chooser.showSaveDialog(frame) == JFileChooser.APPROVE_OPTION) {
+            exportTo(withExtension(chooser.getSelectedFile(), ".png"));
         }
     }
 
-    /** The confirmation of an export. */
-    static String exported(Path file) {
-        return "plots exported to " + file.toAbsolutePath();
+    /** What the plots show now: the viewer's instant, the run's frame or the start profiles. */
+    private Snapshot shownNow() {
+        return viewer.snapshot() != null ? viewer.snapshot() : frame();
+    }
+
+    /** Exports the plots shown now; the line under the buttons confirms it, a dialog names a failure. */
+    void exportTo(Path file) {
+        String problem = export(shownNow(), PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()), file);
+        if (problem == null) {
+            where.setText("plots exported to " + file.toAbsolutePath());
+        } else {
+            where.setText(wrapped(problem, 1000));
+            if (dialogs) {
+                JOptionPane.showMessageDialog(frame, wrapped(problem, 420), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
+            }
+        }
     }
 
     /**

@@ -416,9 +416,16 @@ class GuiTest {
         assertTrue(Files.size(dir.resolve("gui.png")) > 0);
         assertTrue(text(w.status).contains("the cause: \"timeInterv\" is 5 s"), text(w.status));
         Path png = dir.resolve("failed.png");
-        assertEquals(null, MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, png));
+        MainWindow.onEventThread(() -> {
+            w.exportTo(png);
+            return null;
+        });
+        assertEquals("plots exported to " + png, text(w.where), "the export is confirmed");
         assertTrue(ImageIO.read(png.toFile()).getWidth() > 0);
-        String refused = MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, dir.resolve("gone").resolve("p.png"));
-        assertTrue(refused != null && refused.startsWith("cannot write the plots to "), refused);
+        MainWindow.onEventThread(() -> {
+            w.exportTo(dir.resolve("gone").resolve("p.png"));
+            return null;
+        });
+        assertTrue(text(w.where).startsWith("cannot write the plots to " + dir.resolve("gone").resolve("p.png")), text(w.where));
     }
 }
