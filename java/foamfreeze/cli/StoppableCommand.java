@@ -1,5 +1,6 @@
 package foamfreeze.cli;
 
+import foamfreeze.settings.Duration;
 import java.io.PrintStream;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -14,8 +15,11 @@ abstract class StoppableCommand implements Command {
     protected final PrintStream err;
     protected final boolean terminal;
     private final CountDownLatch done = new CountDownLatch(1);
-    /** How long the end of a signalled run is waited for before the program ends without it. */
-    static final long STOP_WAIT_MILLIS = 120_000;
+    /**
+     * How long the end of a signalled run is waited for before the program ends without it; the
+     * system property foamfreeze.stopWaitMillis sets another (a service manager's own limit).
+     */
+    static final long STOP_WAIT_MILLIS = Math.max(0, Long.getLong("foamfreeze.stopWaitMillis", 120_000L));
     private volatile Runnable stopper = () -> { };
     private volatile Runnable abandon = () -> { };
     private volatile boolean stopRequested;
@@ -34,8 +38,8 @@ abstract class StoppableCommand implements Command {
             if (!awaitDone(STOP_WAIT_MILLIS)) {
                 // The JVM ends now whatever the run does: say so, and leave nothing half-written.
                 abandon.run();
-                err.println("foamfreeze: the run did not end within " + STOP_WAIT_MILLIS / 1000 + " s of the signal; "
-                        + "its new files were dropped and the earlier ones kept");
+                err.println("foamfreeze: the run did not end within " + Duration.text(STOP_WAIT_MILLIS / 1000.0)
+                        + " of the signal; its new files were dropped and the earlier ones kept");
                 err.flush();
             }
         }, "foamfreeze-stop");
