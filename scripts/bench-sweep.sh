@@ -9,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build}
 rounds=${BENCH_SWEEP_ROUNDS:-1}
-"$root/scripts/build.sh" "$dir" >/dev/null
+"$root/scripts/build.sh" release "$dir" >/dev/null
 
 cores=$(nproc)
 work=$(mktemp -d)

@@ -11,10 +11,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-bench}
 shift || true
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DFOAMFREEZE_BENCH=ON -DFOAMFREEZE_TESTS=OFF \
-  "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target foamfreeze foamfreeze-bench foamfreeze-bench-jar \
+"$root/scripts/build.sh" bench "$dir" "$@" -- foamfreeze foamfreeze-bench foamfreeze-bench-jar \
   foamfreeze-verify-math >/dev/null
 
 echo "machine: $(nproc) CPUs, $(lscpu | sed -n 's/^Model name: *//p' | head -1)"

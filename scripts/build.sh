@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Configures and builds foamfreeze into a build directory (default: build, Release).
-# Usage: scripts/build.sh [BUILD_DIR] [extra cmake arguments...]
+# Installs what the build needs, then configures and builds foamfreeze by one of the presets of
+# CMakePresets.json: release (build/, the default), test (build-test/: every test, warnings as
+# errors), asan (build-asan/: the tests under the sanitizers), bench (build-bench/).
+# Usage: scripts/build.sh [PRESET] [BUILD_DIR] [extra cmake arguments...] [-- targets...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=${1:-$root/build}
-shift || true
+preset=release
+case ${1:-} in release | test | asan | bench) preset=$1; shift ;; esac
+case $preset in release) dir=$root/build ;; *) dir=$root/build-$preset ;; esac
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then dir=$1; shift; fi
+configure=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do configure+=("$1"); shift; done
+[ "${1:-}" = -- ] && shift
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake -S "$root" --preset "$preset" -B "$dir" "${configure[@]}" >/dev/null
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

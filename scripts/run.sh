@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build"
 log=$root/build/build.log
-if ! "$root/scripts/build.sh" "$root/build" -DFOAMFREEZE_TESTS=OFF >"$log" 2>&1; then
+if ! "$root/scripts/build.sh" release >"$log" 2>&1; then
   echo "foamfreeze: the build failed; its errors (the whole log is $log):" >&2
   grep -E -i -A3 "error|fatal|needs these packages|install them with|CMake Error" "$log" | head -n 60 >&2 \
     || tail -n 30 "$log" >&2

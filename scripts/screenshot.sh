@@ -4,7 +4,8 @@
 # and docs/results-viewer.png, the window showing the finished default column from its files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" "$root/build" -DFOAMFREEZE_TESTS=OFF >"$root/build/build.log" 2>&1 \
+mkdir -p "$root/build"
+"$root/scripts/build.sh" release >"$root/build/build.log" 2>&1 \
   || { echo "the build failed; see $root/build/build.log" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

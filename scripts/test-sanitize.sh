@@ -7,10 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-asan}
 shift || true
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOAMFREEZE_SANITIZE=ON \
-      -DFOAMFREEZE_WERROR=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+"$root/scripts/build.sh" asan "$dir"
 # For the native test programs; the Java tests get their own options from CTest. Some native
 # programs embed a JVM, which handles SIGSEGV itself; its own blocks kept until exit are not leaks.
 export ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:allow_user_segv_handler=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_string_checks=1:allocator_may_return_null=1

@@ -7,7 +7,5 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$root/build-rel}
 shift || true
-"$root/scripts/deps.sh"
-cmake -S "$root" -B "$dir" -DFOAMFREEZE_SANITIZE=OFF -DFOAMFREEZE_WERROR=ON >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+"$root/scripts/build.sh" test "$dir"
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -L valgrind "$@"

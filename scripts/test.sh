@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$root/build-test
-"$root/scripts/build.sh" "$dir" -DFOAMFREEZE_WERROR=ON
+"$root/scripts/build.sh" test "$dir"
 cd "$dir"
 ctest --output-on-failure -j "$(nproc)"
 # The same tests once more with AddressSanitizer and UndefinedBehaviorSanitizer.
