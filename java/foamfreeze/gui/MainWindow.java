@@ -145,7 +145,7 @@ public final class MainWindow {
         stop.addActionListener(e -> controller.stop());
         pace.addActionListener(e -> controller.pace(((Pace) pace.getSelectedItem()).simulatedPerSecond));
         form.onChange(this::formChanged);
-        controller.onWetLimit(text -> notice.setText(wrapped("warning: " + text, 760)));
+        controller.onWetLimit(text -> notice.setText(wrapped("warning: " + text, 560)));
         formChanged();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {
@@ -406,7 +406,7 @@ public final class MainWindow {
 
     /** The status line, wrapped rather than cut. */
     private void setStatus(String text) {
-        status.setText(wrapped(text, 700));
+        status.setText(wrapped(text, 560));
     }
 
     /** A long message as wrapped lines of at most {@code width} pixels. */
@@ -483,7 +483,7 @@ public final class MainWindow {
         liquid.watch(viewer::snapshot);
         temperature.watch(viewer::snapshot);
         fronts.watch(viewer::snapshot);
-        notice.setText(run.notes.isEmpty() ? " " : wrapped("warning: " + String.join("; ", run.notes), 760));
+        notice.setText(run.notes.isEmpty() ? " " : wrapped("warning: " + String.join("; ", run.notes), 560));
         setStatus("results of " + run.files.report().getFileName() + ": " + run.size() + " saved instants"
                 + (run.outcome != null ? "; " + run.outcome : ""));
         where.setText("report: " + run.files.report());
