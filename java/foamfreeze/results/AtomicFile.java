@@ -44,11 +44,21 @@ public final class AtomicFile {
     /**
      * Writes the target through {@code writer}, which fills the temporary file it is given. A
      * target that exists and is not a regular file (a device such as /dev/null, a pipe) is
-     * written in place: renaming over it would replace the device with a file.
+     * written into, never renamed over or deleted: the writer fills a temporary file of the
+     * system's, whose bytes are then copied into the device (writers such as ImageIO's delete
+     * the file they are given first).
      */
     public static void write(Path target, Writer writer) throws IOException {
         if (special(target)) {
-            writer.write(target);
+            Path temporary = Files.createTempFile("foamfreeze-", ".part");
+            try {
+                writer.write(temporary);
+                try (OutputStream out = Files.newOutputStream(target, java.nio.file.StandardOpenOption.WRITE)) {
+                    Files.copy(temporary, out);
+                }
+            } finally {
+                Files.deleteIfExists(temporary);
+            }
             return;
         }
         Path temporary = createTemporary(target);

@@ -93,6 +93,27 @@ class PlotCommandTest {
     }
 
     @Test
+    void aPipeAsOutReceivesThePngAndStaysAPipe() throws Exception {
+        Path fifo = s("plot.pipe");
+        assertEquals(0, new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor());
+        byte[][] read = new byte[1][];
+        Thread reader = new Thread(() -> {
+            try {
+                read[0] = Files.readAllBytes(fifo);
+            } catch (java.io.IOException e) {
+                read[0] = new byte[0];
+            }
+        });
+        reader.start();
+        Result r = plot(s("s.txt").toString(), "--out", fifo.toString());
+        reader.join(30_000);
+        assertEquals(0, r.status, r.err);
+        assertTrue(read[0].length > 1000 && read[0][1] == 'P' && read[0][2] == 'N' && read[0][3] == 'G');
+        assertTrue(Files.readAttributes(fifo, java.nio.file.attribute.BasicFileAttributes.class).isOther(),
+                "the pipe was replaced by a file");
+    }
+
+    @Test
     void aTimeOutsideTheSavedRangeTakesTheNearestEndAndSaysSo() {
         String[][] cases = {
             {"1e20", "after the last", "instant 7 of 7"},

@@ -63,7 +63,11 @@ class AtomicFileTest {
             }
         });
         reader.start();
-        AtomicFile.writeString(fifo, "through the pipe");
+        // As ImageIO does, the writer deletes the file it is given before it writes.
+        AtomicFile.write(fifo, t -> {
+            Files.delete(t);
+            Files.writeString(t, "through the pipe");
+        });
         reader.join(10_000);
         assertEquals("through the pipe", read[0]);
         assertTrue(isPipe(fifo), "the pipe was replaced by a file");
