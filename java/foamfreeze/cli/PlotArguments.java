@@ -61,6 +61,10 @@ final class PlotArguments {
                 default -> out = path(value, "--out");
             }
         }
+        if (result != null && java.nio.file.Files.isDirectory(result)) {
+            throw new SettingsException(null, null, result.toAbsolutePath().normalize() + " is a folder; give a run's report "
+                    + "or one of the files beside it");
+        }
         if (result == null) {
             throw new SettingsException(null, null, "plot needs a run: its report or one of the files beside it");
         }

@@ -26,7 +26,10 @@ public record RunFiles(Path report, Path profiles, Path fronts, Path record, Pat
      * the report (whose own name is then taken from the record when there is one).
      */
     public static RunFiles find(Path any) {
-        Path f = any.toAbsolutePath();
+        Path f = any.toAbsolutePath().normalize();
+        if (f.getFileName() == null) {
+            throw new IllegalArgumentException(f + " names no file of a run");
+        }
         String name = f.getFileName().toString();
         for (String suffix : new String[] {PROFILES, FRONTS, RECORD}) {
             if (name.endsWith(suffix) && name.length() > suffix.length()) {

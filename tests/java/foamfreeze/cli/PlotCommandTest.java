@@ -194,11 +194,13 @@ class PlotCommandTest {
             {"cols.profiles.csv", "1", s("cols.profiles.csv") + ": no column \"time_s\""},
             {"order.profiles.csv", "1", s("order.profiles.csv") + ":9: depth "},
             {"again.profiles.csv", "1", s("again.profiles.csv") + ":46: iteration 0 comes after iteration 5001; the rows are out of order"},
-            {"folder.profiles.csv", "1", s("folder.profiles.csv") + ": is a folder"},
+            {"folder.profiles.csv", "2", s("folder.profiles.csv") + " is a folder"},
+            {"/", "2", "foamfreeze: / is a folder"},
+            {".", "2", " is a folder"},
         };
         for (String[] c : cases) {
             String[] args = c[0].split(" ");
-            args[0] = s(args[0]).toString();
+            args[0] = args[0].equals("/") || args[0].equals(".") ? args[0] : s(args[0]).toString();
             Result r = plot(args);
             assertEquals(Integer.parseInt(c[1]), r.status, c[0] + ": " + r.err);
             assertTrue(r.err.startsWith("foamfreeze: ") && r.err.contains(c[2]), c[0] + ": " + r.err);
