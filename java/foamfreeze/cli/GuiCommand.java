@@ -43,19 +43,14 @@ final class GuiCommand implements Command {
             }
             for (Options.Given g : o.given) {
                 if (g.name().equals("--settings")) {
-                    Path file = RunArguments.path(g.value(), "settings file", "--settings");
-                    try {
-                        SettingsFile.load(settings, file);
-                    } catch (java.nio.file.NoSuchFileException e) {
-                        throw new SettingsException(g.value(), null, "no such settings file");
-                    }
+                    RunArguments.load(settings, g.value());
                 } else if (g.name().equals("--open")) {
                     results = RunArguments.path(g.value(), "results", "--open");
                 } else {
                     shot = g.value();
                 }
             }
-        } catch (IOException | SettingsException e) {
+        } catch (SettingsException e) {
             System.err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.INVALID;
         }

@@ -79,16 +79,9 @@ final class RunArguments {
     RunRequest request() {
         FoamSettings settings = new FoamSettings();
         if (settingsFile != null) {
-            Path file = path(settingsFile, "settings file", "--settings");
-            try {
-                SettingsFile.load(settings, file);
-                if (RunRecord.isRecord(file)) {
-                    rerunOf(file, settings);
-                }
-            } catch (NoSuchFileException e) {
-                throw new SettingsException(settingsFile, null, "no such settings file");
-            } catch (IOException e) {
-                throw new SettingsException(settingsFile, null, "cannot read the settings file: " + e.getMessage());
+            Path file = load(settings, settingsFile);
+            if (RunRecord.isRecord(file)) {
+                rerunOf(file, settings);
             }
         }
         for (String[] kv : sets) {
@@ -111,6 +104,13 @@ final class RunArguments {
         Validation.validate(settings);
         Path reportPath = path(settings.fileName, "report", settings.origin("fileName"));
         Path plotPath = plot != null ? path(plot, "plot", plotOrigin) : null;
+        for (Path p : plotPath == null ? List.of(reportPath) : List.of(reportPath, plotPath)) {
+            if (p.getFileName() == null || Files.isDirectory(p)) {
+                String what = p == reportPath ? "report" : "plot";
+                throw new SettingsException(p == reportPath ? settings.origin("fileName") : plotOrigin, null,
+                        "the " + what + " " + p + " is a folder");
+            }
+        }
         refuseTableName(reportPath, "report", settings.origin("fileName"));
         if (plotPath != null) {
             refuseTableName(plotPath, "plot", plotOrigin);
@@ -121,6 +121,22 @@ final class RunArguments {
         RunRequest request = new RunRequest(settings, files, commandLine, choices, plotOrigin);
         request.outputs().refuseShared();
         return request;
+    }
+
+    /** Reads a settings file given by --settings into {@code settings}; what is wrong names the file. */
+    static Path load(FoamSettings settings, String name) {
+        Path file = path(name, "settings file", "--settings");
+        if (Files.isDirectory(file)) {
+            throw new SettingsException("--settings", null, "the settings file " + file + " is a folder");
+        }
+        try {
+            SettingsFile.load(settings, file);
+        } catch (NoSuchFileException e) {
+            throw new SettingsException(name, null, "no such settings file");
+        } catch (IOException e) {
+            throw new SettingsException(name, null, "cannot read the settings file: " + RunExecution.describe(e));
+        }
+        return file;
     }
 
     /**
