@@ -136,6 +136,8 @@ class RunnerTest {
         "--report nowhere/r.txt            | --report: the folder of the report",
         "--plot nowhere/p.png              | --plot: the folder of the plot",
         "--frobnicate                      | unknown argument \"--frobnicate\"",
+        "--report /                        | --report: the report / is a folder",
+        "--settings /                      | --settings: the settings file / is a folder",
         "--set numSpace=20 --set timeInterv=auto | --set timeInterv: \"timeInterv\" = auto: no time step is stable with numSpace = 20",
         "--set scheme=implict              | --set scheme: \"scheme\": \"implict\" is not allowed; it must be explicit or implicit",
         "--set bottom=pool                 | \"bottom\" is pool, which only the implicit scheme offers",
