@@ -270,6 +270,8 @@ class RunnerTest {
         for (String status : List.of("0", "1", "2", "129", "130", "143")) {
             assertTrue(Pattern.compile("\\n  " + status + " +\\S").matcher(r.out).find(), status + " missing in\n" + r.out);
         }
+        // The two settings that take auto say so.
+        assertTrue(r.out.contains("\"numSpace\" and \"timeInterv\" also take auto"), r.out);
     }
 
     @Test
