@@ -223,8 +223,7 @@ public final class MainWindow {
         if (lastError != null) {
             throw new IOException("the run failed: " + lastError);
         }
-        BufferedImage image = onEventThread(this::image);
-        ImageIO.write(image, "png", file.toFile());
+        savePng(onEventThread(this::image), file);
         onEventThread(() -> {
             frame.dispose();
             return null;
@@ -259,10 +258,19 @@ public final class MainWindow {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
-        ImageIO.write(onEventThread(this::image), "png", file.toFile());
+        savePng(onEventThread(this::image), file);
         onEventThread(() -> {
             frame.dispose();
             return null;
+        });
+    }
+
+    /** An image of the window as a PNG, through a temporary file (a device stays a device). */
+    private static void savePng(BufferedImage image, Path file) throws IOException {
+        foamfreeze.results.AtomicFile.write(file, t -> {
+            if (!ImageIO.write(image, "png", t.toFile())) {
+                throw new IOException("no PNG writer");
+            }
         });
     }
 
