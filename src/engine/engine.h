@@ -46,6 +46,12 @@ typedef struct engine_stepper {
     void (*finish)(void* state);
     // Its figures of the run so far; null for a scheme that has none beyond the record.
     void (*figures)(const void* state, const parameter* record, engine_figures* figures);
+    // Optional: the state at simulated time `time` s within the last step (dense output),
+    // dimensionless as in the record, into alpha and T (numSpace + 1 values each); 0 when it cannot.
+    int (*sample)(void* state, const parameter* record, double time, double* alpha, double* T);
+    // Optional: the simulated time in s at which the warmest node reached the freezing
+    // temperature within the last step, located by the scheme; negative while it has not.
+    double (*freeze_time)(const void* state);
 } engine_stepper;
 
 // The described explicit scheme: the six kernels in their order.
@@ -87,8 +93,21 @@ typedef struct engine_job {
     int observerCount;
 } engine_job;
 
+// Why the loop ended: the test that ended it, or what cut it short.
+typedef enum engine_end {
+    ENGINE_END_NONE,            // the run did not start
+    ENGINE_END_FROZEN,          // every node is below the freezing temperature
+    ENGINE_END_ITERATION_LIMIT, // more than maxIter iterations done
+    ENGINE_END_TIME_LIMIT,      // the iterations that reach maxTime done
+    ENGINE_END_STOPPED,         // an observer's keep_going asked to stop
+    ENGINE_END_FAILED,          // a step failed
+    ENGINE_END_ABORTED,         // a refresh ended the run
+    ENGINE_END_COUNTER,         // the 32-bit iteration counter ran out
+} engine_end;
+
 typedef struct engine_result {
     engine_status status;
+    engine_end end;
     int iter;           // the number of the last iteration done
     char message[1024]; // why it was refused or failed; "" otherwise
 } engine_result;

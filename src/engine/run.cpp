@@ -89,21 +89,43 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
 {
     int iter = 0;
     engine_status status = ENGINE_DONE;
-    while (array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze && keep_going(o)
-           && !(p->maxIter != 0 && iter > p->maxIter) && !(p->timeLimit > 0 && iter >= p->timeLimit)
-           && iter < INT32_MAX) { // the counter has 32 bits: a run without limit ends there
+    // The tests in their order, each named by the end it makes.
+    for (;;) {
+        if (!(array_max(p->T[level_new(iter)], p->numSpace) >= p->tFreeze)) {
+            result->end = ENGINE_END_FROZEN;
+            break;
+        }
+        if (!keep_going(o)) {
+            result->end = ENGINE_END_STOPPED;
+            break;
+        }
+        if (p->maxIter != 0 && iter > p->maxIter) {
+            result->end = ENGINE_END_ITERATION_LIMIT;
+            break;
+        }
+        if (p->timeLimit > 0 && iter >= p->timeLimit) {
+            result->end = ENGINE_END_TIME_LIMIT;
+            break;
+        }
+        if (iter >= INT32_MAX) { // the counter has 32 bits: a run without limit ends there
+            result->end = ENGINE_END_COUNTER;
+            break;
+        }
         iter++;
         if (!stepper->step(state, p, iter, result->message, sizeof result->message)) {
             status = ENGINE_FAILED;
+            result->end = ENGINE_END_FAILED;
             break;
         }
         if (!step_is_sound(p, iter)) {
             describe_unsound_step(p, iter, stepper->name, result->message, sizeof result->message);
             status = ENGINE_FAILED;
+            result->end = ENGINE_END_FAILED;
             break;
         }
         if ((iter - 1) % p->plotFreq == 0 && iter != 1 && !refresh(o, stepper, state, p, iter)) {
             result->iter = iter;
+            result->end = ENGINE_END_ABORTED;
             return ENGINE_ABORTED;
         }
         if ((iter - 1) % p->printFreq == 0) snapshot(o, p, iter);
@@ -112,7 +134,10 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
     result->iter = iter;
 
     det_freezing_front(p, iter);
-    if (!refresh(o, stepper, state, p, iter)) return ENGINE_ABORTED;
+    if (!refresh(o, stepper, state, p, iter)) {
+        result->end = ENGINE_END_ABORTED;
+        return ENGINE_ABORTED;
+    }
     snapshot(o, p, iter);
     result->status = status;
     end(o, p, iter, result);
@@ -129,6 +154,7 @@ extern "C" int engine_refused(engine_status status)
 extern "C" engine_status engine_run(const engine_job* job, engine_result* result)
 {
     result->iter = 0;
+    result->end = ENGINE_END_NONE;
     result->message[0] = '\0';
     const engine_stepper* stepper = job->stepper ? job->stepper : &engine_explicit;
     const observers o = {job->observers, job->observerCount};

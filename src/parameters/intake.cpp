@@ -84,9 +84,9 @@ void describe_unsound(char* message, size_t size, const char* what, double value
 
 } // namespace
 
-extern "C" void intake_build(parameter* record, const settings_values* values)
+extern "C" void intake_scales(parameter* record, const settings_values* values)
 {
-    // No profile yet: whatever stops the intake, the record can be freed.
+    // No profile: whatever stops the intake, the record can be freed.
     *record = parameter{};
     store_scales(record, values->real);
 
@@ -100,7 +100,11 @@ extern "C" void intake_build(parameter* record, const settings_values* values)
     record->dz = record->height / (double)record->numSpace;
     record->timeLimit =
         time_limit(values->real[SETTING_MAX_TIME], values->real[SETTING_TIME_INTERV]);
+}
 
+extern "C" void intake_build(parameter* record, const settings_values* values)
+{
+    intake_scales(record, values);
     init_alpha(record);
     init_T(record);
     init_n(record);

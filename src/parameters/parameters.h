@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+#include "../foamfreeze.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -51,17 +53,8 @@ typedef struct parameter {
     int timeLimit;  // the iterations that reach maxTime (0: no limit)
 } parameter;
 
-// What a setting must be for a run to start.
-typedef enum setting_rule {
-    SETTING_ANY,         // a finite number
-    SETTING_POSITIVE,    // a finite number above zero
-    SETTING_NONZERO,     // a finite number other than zero
-    SETTING_COUNT,       // a whole number of at least 1
-    SETTING_LIMIT,       // a whole number that fits the 32-bit counter (0: no limit)
-    SETTING_CHOICE,      // one of the words the row lists
-    SETTING_FRACTION,    // a number above 0 and below 1
-    SETTING_NONNEGATIVE, // a finite number of at least zero (0: no limit)
-} setting_rule;
+// What a setting must be for a run to start: the public table's rules.
+typedef ff_rule setting_rule;
 
 // How the entered value becomes the record's.
 typedef enum setting_scaling {
@@ -112,7 +105,8 @@ enum setting_index {
     SETTINGS_COUNT
 };
 
-extern const setting settings_table[SETTINGS_COUNT];
+// Derived from settings_rows: the rows the intake reads, in its order.
+extern const setting* const settings_table;
 
 // The row of the named setting, or -1.
 int settings_find(const char* key);
@@ -147,7 +141,7 @@ typedef struct scheme_setting {
     const char* key;
     const char* signature; // "D", or "Ljava/lang/String;" for a choice
     const char* unit;
-    setting_rule rule;   // SETTING_CHOICE or SETTING_FRACTION
+    setting_rule rule;   // FF_RULE_CHOICE or FF_RULE_FRACTION
     const char* choices; // the words of a choice, '|' between them, the default first
     double fallback;     // the default of a real setting
     int implicitOnly;    // read only when the scheme is implicit
@@ -165,7 +159,21 @@ enum scheme_setting_index {
 enum scheme_choice { SCHEME_EXPLICIT, SCHEME_IMPLICIT };
 enum bottom_choice { BOTTOM_CLOSED, BOTTOM_POOL };
 
-extern const scheme_setting scheme_settings_table[SCHEME_SETTINGS_COUNT];
+// Derived from settings_rows: the scheme's rows, in the order of scheme_setting_index.
+extern const scheme_setting* const scheme_settings_table;
+
+// The one table of every setting: the public columns (ff_settings_row) and where the engine
+// takes each value. settings_table and scheme_settings_table are views of it.
+typedef struct setting_row {
+    ff_setting row;
+    int intake;              // its index in settings_table, or -1
+    int scheme;              // its index in scheme_settings_table, or -1
+    setting_scaling scaling; // for an intake row
+    size_t offset;           // of the record field an intake row feeds
+} setting_row;
+
+enum { SETTING_ROWS = SETTINGS_COUNT + SCHEME_SETTINGS_COUNT + 1 }; // and "fileName"
+extern const setting_row settings_rows[SETTING_ROWS];
 
 // One value per row: the index of the word for a choice, the number otherwise.
 typedef struct scheme_values {
@@ -184,6 +192,13 @@ void scheme_settings_words(int index, char* text, size_t size);
 // 1 when every value obeys its rule and they fit together (only the implicit scheme offers a
 // pool); 0 with the reason, naming the settings, written into message.
 int scheme_settings_check(const scheme_values* values, char* message, size_t size);
+
+// The record's scales and dimensionless settings from the values, without any profile (the
+// first half of intake_build; free_profiles is not needed).
+void intake_scales(parameter* record, const settings_values* values);
+// The initial cubic profile of k (bubble or phi) at node i of a grid of spacing dz, as the
+// intake fills it.
+double profile_cubic(const double* k, int i, double dz);
 
 // Builds the record from the values: scales, dimensionless settings, the initial profiles and
 // the work profiles, fronts at the ends. Whatever happens, free_profiles releases the record.

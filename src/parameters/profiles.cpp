@@ -35,14 +35,17 @@ void free_levels(double** pair)
 
 void fill_cubic(double* out, const double* k, int numSpace, double dz)
 {
-    for (int i = 0; i <= numSpace; i++) {
-        const double z = i * dz;
-        const double x = z - k[4];
-        out[i] = k[0] * pow(x, 3.0) + k[1] * pow(x, 2.0) + k[2] * x + k[3];
-    }
+    for (int i = 0; i <= numSpace; i++) out[i] = profile_cubic(k, i, dz);
 }
 
 } // namespace
+
+extern "C" double profile_cubic(const double* k, int i, double dz)
+{
+    const double z = i * dz;
+    const double x = z - k[4];
+    return k[0] * pow(x, 3.0) + k[1] * pow(x, 2.0) + k[2] * x + k[3];
+}
 
 extern "C" size_t profile_bytes(int numSpace)
 {

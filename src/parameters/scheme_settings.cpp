@@ -1,17 +1,10 @@
-// The settings that choose the scheme and its bottom, and the implicit scheme's tolerances: one
-// row per field a settings object may hold beyond the main table, with its rule and default.
+// The settings that choose the scheme and its bottom, and the implicit scheme's tolerances: the
+// fields a settings object may hold beyond the intake's (their rows are in settings.cpp).
 #include "parameters.h"
 
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-
-extern "C" const scheme_setting scheme_settings_table[SCHEME_SETTINGS_COUNT] = {
-    {"scheme", "Ljava/lang/String;", "", SETTING_CHOICE, "explicit|implicit", 0, 0},
-    {"bottom", "Ljava/lang/String;", "", SETTING_CHOICE, "closed|pool", 0, 0},
-    {"relTol", "D", "", SETTING_FRACTION, NULL, 1e-6, 1},
-    {"wetLimit", "D", "", SETTING_FRACTION, NULL, 0.36, 1},
-};
 
 namespace {
 
@@ -76,7 +69,7 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
 {
     for (int k = 0; k < SCHEME_SETTINGS_COUNT; k++) {
         const scheme_setting& s = scheme_settings_table[k];
-        if (s.rule == SETTING_CHOICE) {
+        if (s.rule == FF_RULE_CHOICE) {
             char word[64];
             scheme_settings_word(k, values->choice[k], word, sizeof word);
             if (word[0] != '\0') continue;

@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "../implicit/implicit.h"
+#include "../api/api.h"
 #include "CallCalc.h"
 #include "run.h"
 
@@ -102,6 +102,16 @@ int read_file_name(call_state* call)
     return 1;
 }
 
+// Why the loop ended, into the settings object's "int runEnd" when it has one (an engine_end);
+// nothing when an exception is pending already.
+void tell_end(JNIEnv* env, jobject settings, const engine_result* result)
+{
+    if (env->ExceptionCheck()) return;
+    jfieldID id;
+    if (!find_optional_field(env, settings, "runEnd", "I", &id)) return;
+    if (id != NULL) env->SetIntField(settings, id, (jint)result->end);
+}
+
 // The Java exception for how the engine ended, unless one is pending already.
 void throw_outcome(JNIEnv* env, const engine_result* result)
 {
@@ -160,24 +170,24 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     if (!check_settings(env, settings, arrays, &values)) return;
     if (read_file_name(&call) && read_table_paths(&call, &values)
         && read_scheme_settings(env, settings, &scheme)
-        && (scheme.choice[SCHEME_SETTING_SCHEME] != SCHEME_IMPLICIT
+        && (api_scheme_of(&scheme)->stepper->figures == NULL
             || find_figures_array(env, settings, &call.view.figures))) {
-        const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-        const implicit_options options = implicit_options_from(&scheme);
-        if (implicit) {
-            implicit_describe(&options, call.note, sizeof call.note);
+        const api_scheme* chosen = api_scheme_of(&scheme);
+        api_scheme_options options = {};
+        if (chosen->prepare) {
+            chosen->prepare(&scheme, &options, call.note, sizeof call.note);
             call.report.note = call.note;
-            call.tables.poolColumn = 1;
         }
+        call.tables.poolColumn = chosen->poolColumn;
         // The files come last, since no refused run may create one; the tables go before the
         // report because a run refused after they were opened removes them again.
         const engine_observer observers[] = {java_view_observer(&call.view),
                                              engine_tables_observer(&call.tables),
                                              engine_report_observer(&call.report)};
-        const engine_job job = {&values, implicit ? &engine_implicit : &engine_explicit,
-                                implicit ? &options : NULL, observers, 3};
+        const engine_job job = {&values, chosen->stepper, options.options, observers, 3};
         engine_result result;
         engine_run(&job, &result);
+        tell_end(env, settings, &result);
         throw_outcome(env, &result);
     }
     const int written = release_call(&call);

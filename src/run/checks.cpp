@@ -47,12 +47,12 @@ int check_values(JNIEnv* env, jobject settings, jclass cls, settings_values* rea
 
     // The counts are all read before any is judged; the limit comes last.
     for (int k = 0; k < SETTINGS_COUNT; k++)
-        if (settings_table[k].rule == SETTING_COUNT && !read_row(env, settings, cls, k, &values))
+        if (settings_table[k].rule == FF_RULE_COUNT && !read_row(env, settings, cls, k, &values))
             return 0;
     for (int k = 0; k < SETTINGS_COUNT; k++)
-        if (settings_table[k].rule == SETTING_COUNT && !check_row(env, k, &values)) return 0;
+        if (settings_table[k].rule == FF_RULE_COUNT && !check_row(env, k, &values)) return 0;
     for (int k = 0; k < SETTINGS_COUNT; k++)
-        if (settings_table[k].rule == SETTING_LIMIT
+        if (settings_table[k].rule == FF_RULE_LIMIT
             && (!read_row(env, settings, cls, k, &values) || !check_row(env, k, &values)))
             return 0;
     return 1;

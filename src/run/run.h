@@ -116,6 +116,24 @@ int check_lengths(JNIEnv* env, const jdoubleArray* arrays, int numSpace);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+// The values NativeApi and NativeRun take: one entry per row of the public table in each of
+// three arrays, and the texts the values point into.
+struct java_values {
+    ff_values values;
+    std::string text[FF_SETTINGS_MAX];
+};
+// Reads the three arrays; 0 with an exception pending.
+int read_java_values(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                     java_values* out);
+// Standard UTF-8 as a Java string (a broken sequence becomes U+FFFD); null with an exception
+// pending.
+jstring java_text(JNIEnv* env, const char* text);
+// Binds NativeRun's natives and caches what they need, when the library loads; 0 when the
+// application's classes are not there.
+int bind_native_run(JNIEnv* env);
 #endif
 
 #endif

@@ -59,7 +59,7 @@ extern "C" int read_scheme_settings(JNIEnv* env, jobject settings, scheme_values
         jfieldID id;
         if (!find_optional_field(env, settings, s.key, s.signature, &id)) return 0;
         if (id == NULL) continue;
-        if (s.rule != SETTING_CHOICE) values->real[k] = env->GetDoubleField(settings, id);
+        if (s.rule != FF_RULE_CHOICE) values->real[k] = env->GetDoubleField(settings, id);
         else if (!read_choice(env, settings, id, k, values)) return 0;
     }
     char message[1024];

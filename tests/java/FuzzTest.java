@@ -17,6 +17,9 @@ import java.util.Set;
 import java.util.SplittableRandom;
 import java.util.TreeMap;
 
+import foamfreeze.settings.Rule;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsTable;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -41,15 +44,19 @@ public class FuzzTest {
     private static final double TAIL = -12345.6789;
     private static final int HEADER_LINES = 36;
 
-    /** Real settings that must be positive (rejected when zero or negative). */
-    private static final Set<String> POSITIVE = Set.of("etaMin", "surfTens", "density",
-            "thermCond", "timeInterv", "foamHeight");
-    /** Real settings that must not be zero. */
-    private static final Set<String> NONZERO = Set.of("etaC", "cW", "cp");
-    /** Real settings that must not be negative. */
-    private static final Set<String> NONNEGATIVE = Set.of("maxTime");
-    private static final String[] TEMPERATURES = {"tempInitial", "tempTop", "tempBottom",
-        "tempFreeze"};
+    /** The settings under each rule, and the temperatures, as the engine's table gives them. */
+    private static final Set<String> POSITIVE = keys(Rule.POSITIVE);
+    private static final Set<String> NONZERO = keys(Rule.NONZERO);
+    private static final Set<String> NONNEGATIVE = keys(Rule.NONNEGATIVE);
+    private static final Set<String> COUNTS = keys(Rule.COUNT);
+    private static final String[] TEMPERATURES = SettingsTable.SETTINGS.stream()
+            .filter(t -> t.group().equals(SettingsTable.setting("tempFreeze").group())).map(Setting::key)
+            .toArray(String[]::new);
+
+    private static Set<String> keys(Rule rule) {
+        return SettingsTable.SETTINGS.stream().filter(t -> t.rule() == rule).map(Setting::key)
+                .collect(java.util.stream.Collectors.toUnmodifiableSet());
+    }
 
     private static final double[] ODD_REALS = {0.0, -0.0, -1.0, Double.NaN,
         Double.POSITIVE_INFINITY, Double.NEGATIVE_INFINITY, 1e300, -1e300, 1e-300, -1e-300,
@@ -264,7 +271,7 @@ public class FuzzTest {
                 c.culprit(IllegalArgumentException.class, t);
             }
         }
-        for (String name : new String[] {"numSpace", "plotFreq", "printFreq"}) {
+        for (String name : COUNTS) {
             int v;
             try {
                 v = TestSettings.class.getField(name).getInt(s);

@@ -126,6 +126,7 @@ TEST_P(Periods, RefreshAndSnapshotPointsThenTheEndSequence)
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), ENGINE_DONE);
     EXPECT_EQ(result.iter, c.last);
+    EXPECT_EQ(result.end, ENGINE_END_ITERATION_LIMIT);
     EXPECT_EQ(j.events, expected_events(c.plotFreq, c.printFreq, c.last));
 }
 
@@ -145,6 +146,7 @@ TEST(Engine, StopEndsTheRunAtTheNextPass)
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), ENGINE_DONE);
     EXPECT_EQ(result.iter, 7);
+    EXPECT_EQ(result.end, ENGINE_END_STOPPED);
     EXPECT_EQ(j.keepGoingCalls, 8);
 }
 
@@ -157,6 +159,7 @@ TEST(Engine, FrozenStartRunsNoIterationAndNeverAsksToGoOn)
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), ENGINE_DONE);
     EXPECT_EQ(result.iter, 0);
+    EXPECT_EQ(result.end, ENGINE_END_FROZEN);
     EXPECT_EQ(j.keepGoingCalls, 0);
     EXPECT_EQ(j.events,
               (std::vector<std::string>{"start", "begin", "refresh 0", "snapshot 0", "end 0"}));
@@ -185,6 +188,7 @@ TEST_P(Refusals, NoObserverHearsOfARecordThatCannotRun)
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), c.status);
     EXPECT_TRUE(engine_refused(result.status));
+    EXPECT_EQ(result.end, ENGINE_END_NONE);
     EXPECT_NE(std::string(result.message).find(c.message), std::string::npos) << result.message;
     EXPECT_TRUE(j.events.empty());
 }
@@ -224,6 +228,7 @@ TEST(Engine, TheTimeLimitEndsTheRunOnceItIsReached)
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), ENGINE_DONE);
     EXPECT_EQ(result.iter, 7);
+    EXPECT_EQ(result.end, ENGINE_END_TIME_LIMIT);
     EXPECT_EQ(j.events.back(), "end 7");
 }
 
@@ -251,6 +256,7 @@ TEST(Engine, AnAbortedRefreshEndsTheRunAtOnce)
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), ENGINE_ABORTED);
     EXPECT_EQ(result.iter, 5);
+    EXPECT_EQ(result.end, ENGINE_END_ABORTED);
     EXPECT_EQ(j.events, (std::vector<std::string>{"start", "begin", "snapshot 1", "refresh 3",
                                                   "snapshot 3", "refresh 5"}));
 }
@@ -333,11 +339,12 @@ void fake_finish(void* state)
 
 TEST(Engine, AFailingStepperIsReportedAfterTheEndSequence)
 {
-    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL};
+    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL, NULL, NULL};
     fake_scheme scheme{3};
     journal j;
     engine_result result;
     EXPECT_EQ(run(worked_settings(), &j, &result, &fake, &scheme), ENGINE_FAILED);
+    EXPECT_EQ(result.end, ENGINE_END_FAILED);
     EXPECT_EQ(scheme.steps, 3);
     EXPECT_EQ(scheme.finished, 1);
     EXPECT_EQ(result.iter, 3);

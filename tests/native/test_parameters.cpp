@@ -1,6 +1,8 @@
 // Initial profiles and the temperature scale.
 #include <gtest/gtest.h>
 #include <math.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include <ostream>
 #include <string>
@@ -114,6 +116,48 @@ TEST(SettingsTable, RowsFollowTheirIndicesAndAreFoundByKey)
     for (const auto& f : fixed) EXPECT_STREQ(settings_table[f.index].key, f.key);
     for (int k = 0; k < SETTINGS_COUNT; k++) EXPECT_EQ(settings_find(settings_table[k].key), k);
     EXPECT_EQ(settings_find("fileName"), -1);
+}
+
+// The public table: every row complete, grouped in group order, its default legal by its own
+// rule and written as its value.
+TEST(PublicTable, EveryRowIsCompleteAndItsDefaultObeysItsRule)
+{
+    int group = 0;
+    for (int k = 0; k < ff_settings_count(); k++) {
+        const ff_setting* s = ff_settings_row(k);
+        ASSERT_NE(s, nullptr);
+        SCOPED_TRACE(s->key);
+        EXPECT_EQ(ff_settings_find(s->key), k);
+        EXPECT_NE(s->label[0], '\0');
+        EXPECT_NE(s->help[0], '\0');
+        EXPECT_NE(strstr(s->schemes, "implicit"), nullptr);
+        while (group < ff_settings_group_count() && strcmp(ff_settings_group(group), s->group) != 0)
+            group++;
+        EXPECT_LT(group, ff_settings_group_count()) << "group out of order: " << s->group;
+        if (s->type == FF_REAL || s->type == FF_WHOLE) {
+            EXPECT_EQ(strtod(s->defaultText, NULL), s->defaultValue);
+        }
+        if (s->type == FF_CHOICE) {
+            const size_t first = strcspn(s->choices, "|");
+            EXPECT_EQ(std::string(s->defaultText), std::string(s->choices, first));
+        }
+        const int intake = settings_find(s->key);
+        if (intake >= 0) {
+            settings_values v = {};
+            v.real[intake] = s->defaultValue;
+            v.whole[intake] = (long long)s->defaultValue;
+            char message[256];
+            EXPECT_TRUE(setting_check(intake, &v, message, sizeof message)) << message;
+            EXPECT_STREQ(settings_table[intake].unit, s->unit);
+        }
+    }
+    EXPECT_EQ(ff_settings_row(ff_settings_count()), nullptr);
+    EXPECT_EQ(ff_settings_find("threadStop"), -1);
+    // The scheme rows' defaults are those the engine falls back on.
+    const scheme_values d = scheme_settings_defaults();
+    EXPECT_EQ(d.real[SCHEME_SETTING_REL_TOL], 1e-6);
+    EXPECT_EQ(d.real[SCHEME_SETTING_WET_LIMIT], 0.36);
+    EXPECT_EQ(d.choice[SCHEME_SETTING_SCHEME], SCHEME_EXPLICIT);
 }
 
 // The plain intake gives the worked example without a JVM, bit for bit as the formulas say.

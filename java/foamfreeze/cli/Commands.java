@@ -9,6 +9,7 @@ public final class Commands {
             new SweepCommand(),
             new PlotCommand(),
             new GuiCommand(),
+            new DefaultsCommand(),
             new HelpCommand());
 
     private Commands() {

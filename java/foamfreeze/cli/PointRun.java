@@ -103,8 +103,7 @@ final class PointRun {
 
     private PointResult result(RunExecution.Outcome o, FoamSettings s) {
         Snapshot end = o.end();
-        boolean frozen = end.frozenShare() >= 1;
-        boolean atLimit = s.maxIter > 0 && end.iteration > s.maxIter;
+        boolean frozen = end.end == foamfreeze.engine.RunEnd.FROZEN;
         PointStatus status;
         if (o.refused()) {
             status = PointStatus.REFUSED;
@@ -112,14 +111,13 @@ final class PointRun {
             status = PointStatus.UNSTABLE;
         } else if (o.status() != ExitStatus.OK) {
             status = PointStatus.FAILED;
-        } else if (stopRequested && !frozen && !atLimit) {
+        } else if (end.end == foamfreeze.engine.RunEnd.STOPPED) {
             status = PointStatus.STOPPED;
         } else {
             status = PointStatus.DONE;
         }
         String message = o.message() != null ? o.message().replaceFirst("^the run (failed|was refused): ", "")
-                : status == PointStatus.STOPPED ? "stopped after " + end.iteration + " iterations"
-                : frozen ? "frozen" : "iteration limit reached";
+                : end.end.words(end.iteration, s);
         if (o.refused()) {
             return PointResult.refused(point.point(), point.hash(), message);
         }

@@ -22,7 +22,7 @@ final class RunSummary {
                 out.println("  cause:          " + outcome.cause());
             }
             boolean broken = outcome.failure() == RunExecution.Failure.UNSTABLE;
-            boolean frozen = !outcome.failed() && end.iteration > 0 && end.frozenShare() >= 1;
+            boolean frozen = !outcome.failed() && end.iteration > 0 && end.end == foamfreeze.engine.RunEnd.FROZEN;
             String when = outcome.failed() ? " at the failure" : frozen ? " to full freezing" : "";
             out.printf(Locale.ROOT, "  simulated time%s: %.0f s (%s)%n", when, end.simulatedTime(),
                     Snapshot.duration(end.simulatedTime()));
@@ -90,21 +90,6 @@ final class RunSummary {
             default:
                 break;
         }
-        if (stopped) {
-            return "run stopped after " + n + " iterations";
-        }
-        if (n == 0 && s.maxIter < 0) {
-            return "no iteration: the limit is negative (\"maxIter\" is " + s.maxIter + ")";
-        }
-        if (n == 0 && Math.max(s.tempInitial, Math.max(s.tempTop, s.tempBottom)) < s.tempFreeze) {
-            return "no iteration: the column is already frozen at the start (every node is below \"tempFreeze\")";
-        }
-        if (s.maxIter > 0 && n > s.maxIter) {
-            return "iteration limit reached after " + n + " iterations";
-        }
-        if (s.maxTime > 0 && (double) n * s.timeInterv >= s.maxTime) {
-            return "time limit reached after " + n + " iterations";
-        }
-        return "column frozen after " + n + " iterations";
+        return end.end.words(n, s);
     }
 }

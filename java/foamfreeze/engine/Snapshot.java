@@ -1,7 +1,6 @@
 package foamfreeze.engine;
 
 import foamfreeze.settings.FoamSettings;
-import foamfreeze.settings.Scales;
 import java.util.Locale;
 
 /** A copy of what a run shows, taken at one moment, with the quantities derived from it. */
@@ -45,6 +44,8 @@ public final class Snapshot {
     public final double wetLayer;
     public final double wetLayerMax;
     public final double wetSince;
+    /** Why the run ended, as the engine said; NONE before its end. */
+    public final RunEnd end;
 
     /** The largest grid a preview is drawn for; finer ones show empty axes until they run. */
     static final int PREVIEW_NODES = 100_001;
@@ -60,10 +61,10 @@ public final class Snapshot {
         double[] temp = new double[nodes];
         double[] none = new double[nodes];
         java.util.Arrays.fill(none, Double.NaN);
-        Scales sc = new Scales(s);
+        double[] start = s.startLiquid(nodes);
         for (int i = 0; i < nodes; i++) {
             axis[i] = i * (s.foamHeight / s.numSpace);
-            liquid[i] = sc.area(i) * sc.count(i);
+            liquid[i] = start[i];
             temp[i] = i == 0 ? s.tempTop : i == nodes - 1 ? s.tempBottom : s.tempInitial;
         }
         FrontHistory.Recorder fronts = new FrontHistory.Recorder();
@@ -121,6 +122,7 @@ public final class Snapshot {
         wetLayer = wet == null ? 0 : wet.thickness();
         wetLayerMax = wet == null ? 0 : wet.thicknessMax();
         wetSince = wet == null ? Double.NaN : wet.passedTime();
+        end = finished ? RunEnd.of(settings.runEnd) : RunEnd.NONE;
     }
 
     /** True once the run has refreshed the display at least once (always true when it is over). */

@@ -74,6 +74,8 @@ public class FoamSettings {
      * pool (m) and the solver's internal steps so far. Each copy has its own.
      */
     public final double[] runFigures = new double[2];
+    /** Written by the library when the run ends: why its loop ended (a {@code RunEnd} code); -1 before. */
+    public volatile int runEnd = -1;
 
     /** The field of every setting; a table row without its field stops the class from loading. */
     private static final Map<String, Field> FIELDS = new LinkedHashMap<>();
@@ -114,6 +116,12 @@ public class FoamSettings {
     /** True when the foam stands on a pool of its liquid. */
     public boolean pool() {
         return "pool".equals(bottom);
+    }
+
+    /** The liquid fraction at the first {@code nodes} nodes at the start, as the run builds its profiles. */
+    public double[] startLiquid(int nodes) {
+        NativeValues v = new NativeValues(this);
+        return foamfreeze.engine.NativeApi.startLiquid(v.real, v.whole, v.text, nodes);
     }
 
     /** The value of a setting: a Double, Integer, Long or String. */
@@ -157,7 +165,7 @@ public class FoamSettings {
             put(key, s.type().parse(v));
         } catch (Type.OutOfRange e) {
             throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": " + Echo.of(v) + " is "
-                    + e.getMessage() + "; it must be " + s.rule().allowed);
+                    + e.getMessage() + "; it must be " + s.rule().allowed());
         } catch (NumberFormatException e) {
             throw new IllegalArgumentException("\"" + key + "\"" + s.unitText() + ": \"" + Echo.of(v)
                     + "\" is not a number; it must be " + s.allowed()

@@ -45,6 +45,7 @@ public final class KeyValueFile {
     public static void read(Path file, Entry entry) throws IOException {
         List<String> lines = lines(file);
         Map<String, Integer> seen = new LinkedHashMap<>();
+        List<SettingsException> problems = new ArrayList<>();
         for (int k = 0; k < lines.size(); k++) {
             String where = file + ":" + (k + 1);
             String line = lines.get(k).trim();
@@ -53,15 +54,24 @@ public final class KeyValueFile {
             }
             int eq = separator(line);
             if (eq < 0) {
-                throw new SettingsException(where, null, "expected \"key = value\", found \"" + Echo.of(line) + "\"");
+                problems.add(new SettingsException(where, null, "expected \"key = value\", found \"" + Echo.of(line) + "\""));
+                continue;
             }
             String key = line.substring(0, eq).trim();
             String value = line.substring(eq + 1).trim();
             if (seen.containsKey(key)) {
-                throw new SettingsException(where, key, "\"" + key + "\" is set twice (first on line " + seen.get(key) + ")");
+                problems.add(new SettingsException(where, key, "\"" + key + "\" is set twice (first on line " + seen.get(key) + ")"));
+                continue;
             }
             seen.put(key, k + 1);
-            entry.line(key, value, where);
+            try {
+                entry.line(key, value, where);
+            } catch (SettingsException e) {
+                problems.add(e); // every bad line is reported, each with its own
+            }
+        }
+        if (!problems.isEmpty()) {
+            throw SettingsException.all(problems);
         }
     }
 

@@ -1,22 +1,28 @@
 package foamfreeze.settings;
 
-/** What a value must satisfy before a run may start. */
+import foamfreeze.engine.NativeApi;
+import java.util.EnumMap;
+import java.util.Map;
+
+/** What a value must satisfy before a run may start; the engine's table says what each allows. */
 public enum Rule {
-    ANY("a finite number"),
-    POSITIVE("a finite number > 0"),
-    NONZERO("a finite number, not 0"),
-    NONNEGATIVE("a finite number >= 0 (0: no limit)"),
-    COUNT("a whole number >= 1"),
-    LIMIT("a whole number from -2147483648 to 2147483647 (0: no limit)"),
-    NAME("a file name"),
-    /** One of the words the setting lists; {@link Setting#allowed} names them. */
-    CHOICE("one of the listed words"),
-    FRACTION("a number > 0 and < 1");
+    ANY, POSITIVE, NONZERO, COUNT, LIMIT, CHOICE, FRACTION, NONNEGATIVE, NAME;
+
+    private static final class Allowed {
+        static final Map<Rule, String> TEXT = read();
+
+        private static Map<Rule, String> read() {
+            Map<Rule, String> m = new EnumMap<>(Rule.class);
+            for (String line : NativeApi.rules()) {
+                String[] f = line.split("\t", 2);
+                m.put(Rule.valueOf(f[0]), f[1]);
+            }
+            return m;
+        }
+    }
 
     /** The allowed values, as messages and tooltips name them. */
-    public final String allowed;
-
-    Rule(String allowed) {
-        this.allowed = allowed;
+    public String allowed() {
+        return Allowed.TEXT.get(this);
     }
 }

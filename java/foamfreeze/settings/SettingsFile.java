@@ -21,7 +21,19 @@ public final class SettingsFile {
      * one without end, such as /dev/zero) is refused without being read whole.
      */
     public static void load(FoamSettings settings, Path file) throws IOException {
-        KeyValueFile.read(file, settings::set);
+        try {
+            KeyValueFile.read(file, settings::set);
+        } catch (SettingsException lines) {
+            // Every problem of the file at once: the lines that could not be read, and what the
+            // lines that could break.
+            java.util.List<SettingsException> all = new java.util.ArrayList<>(java.util.List.of(lines));
+            try {
+                Validation.validate(settings);
+            } catch (SettingsException rules) {
+                all.add(rules);
+            }
+            throw SettingsException.all(all);
+        }
     }
 
     /** Writes every setting, grouped, with its unit and meaning as comments. */
@@ -37,6 +49,15 @@ public final class SettingsFile {
             }
             w.write(text(settings));
         }
+    }
+
+    /**
+     * Every setting at its default, as examples/default.properties holds it (written by
+     * {@code java -jar foamfreeze.jar defaults}).
+     */
+    public static String defaultsText() {
+        return "# The built-in defaults of every setting, from the engine's table; written by\n"
+                + "# java -jar foamfreeze.jar defaults > examples/default.properties\n" + text(new FoamSettings());
     }
 
     /** The text {@link #save} writes after the comments: every setting, exact, so equal text means equal settings. */

@@ -23,6 +23,16 @@ public enum Type {
         this.signature = signature;
     }
 
+    /** The type of a JNI signature. */
+    static Type of(String signature) {
+        for (Type t : values()) {
+            if (t.signature.equals(signature)) {
+                return t;
+            }
+        }
+        throw new IllegalArgumentException("no setting type has the signature " + signature);
+    }
+
     /** Plain decimal numbers: sign, digits, point, exponent; the words the rules refuse by name. */
     private static final Pattern REAL = Pattern.compile(
             "[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?|[+-]?Infinity|NaN");

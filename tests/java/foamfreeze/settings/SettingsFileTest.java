@@ -96,4 +96,21 @@ class SettingsFileTest {
         String got = e.getMessage().replace(dir + "/", "");
         assertTrue(got.startsWith(message), got);
     }
+
+    /** A file with several mistakes names each, with its line, in line order, bad values and broken rules alike. */
+    @Test
+    void everyProblemOfAFileIsReportedWithItsLine() throws Exception {
+        Path file = dir.resolve("bad.properties");
+        Files.writeString(file, "density = -1\nfoamHeight = x\n# a comment\nnumSpace = 0\nno separator\ngravity = -9.81\n");
+        SettingsException e = assertThrows(SettingsException.class, () -> SettingsFile.load(new FoamSettings(), file));
+        java.util.List<String> lines = e.getMessage().lines().toList();
+        assertEquals(5, lines.size(), e.getMessage());
+        String[] expected = {":1: \"density\"", ":2: \"foamHeight\" (m): \"x\" is not a number", ":4: \"numSpace\" is 0",
+            ":5: expected \"key = value\"", ":6: \"gravity\" (m/s^2) is -9.81"};
+        for (int k = 0; k < expected.length; k++) {
+            assertTrue(lines.get(k).startsWith(file + expected[k]), lines.get(k));
+        }
+        assertEquals(file + ":1", e.where());
+        assertEquals(5, e.parts().size());
+    }
 }

@@ -20,15 +20,6 @@ import org.junit.jupiter.api.Test;
 
 /** The table of settings: consistent in itself, and equal to the one the library checks and reads. */
 class SettingsTableTest {
-    /** The fields the library reads, in the order its intake looks them up. */
-    static final List<String> INTAKE_ORDER = List.of("tempInitial", "tempFreeze", "tempBottom", "tempTop",
-            "foamHeight", "gravity", "density", "thermCond", "surfTens", "numSpace", "timeInterv", "plotFreq",
-            "printFreq", "maxIter", "bubbleA", "bubbleB", "bubbleC", "bubbleD", "bubbleE", "phiA", "phiB", "phiC",
-            "phiD", "phiE", "etaMax", "etaMin", "etaC", "latent", "cW", "cp", "maxTime", "scheme", "bottom", "relTol", "wetLimit");
-    /** When the library reads each field that not every settings object has; the others it always reads. */
-    static final Map<String, String> READ_WHEN = Map.of("maxTime", "optional", "scheme", "optional", "bottom", "optional",
-            "relTol", "implicit", "wetLimit", "implicit");
-
     /**
      * The native table, one setting a line: key, JNI signature, unit, rule and when it is read,
      * tab-separated, as printed by the tool named by the system property "foamfreeze.settingsTable".
@@ -52,36 +43,39 @@ class SettingsTableTest {
         return rows;
     }
 
+    /**
+     * The intake's and the scheme's views of the engine's table (what the library reads, as its
+     * tool prints them) hold every row of the table but the report's name, with the same type,
+     * unit and rule; the rows only the implicit scheme reads are read only for it.
+     */
     @Test
-    void nativeTableHoldsTheSameSettingsInIntakeOrder() throws Exception {
+    void theEnginesViewsHoldEveryRowTheyRead() throws Exception {
         List<String[]> rows = nativeRows();
-        assertEquals(INTAKE_ORDER, rows.stream().map(r -> r[0]).toList());
+        List<String> read = new ArrayList<>();
         List<String> differences = new ArrayList<>();
         for (String[] r : rows) {
+            read.add(r[0]);
             Setting s = SettingsTable.setting(r[0]);
-            String java = s == null ? "none"
-                    : describe(s.type().signature, s.unit(), s.ruleName(), READ_WHEN.getOrDefault(s.key(), "always"));
+            String when = s == null ? "" : s.schemes().equals(List.of("implicit")) ? "implicit" : r[4].equals("optional") ? "optional" : "always";
+            String java = s == null ? "none" : describe(s.type().signature, s.unit(), s.ruleName(), when);
             String library = describe(r[1], r[2], r[3], r[4]);
             if (!java.equals(library)) {
-                differences.add(r[0] + ": Java " + java + ", library " + library);
+                differences.add(r[0] + ": table " + java + ", library " + library);
             }
         }
         assertEquals(List.of(), differences);
+        Set<String> table = new TreeSet<>();
+        for (Setting s : SettingsTable.SETTINGS) {
+            if (s.rule() != Rule.NAME) {
+                table.add(s.key());
+            }
+        }
+        assertEquals(table, new TreeSet<>(read));
+        assertEquals(read.size(), new TreeSet<>(read).size(), "a row read twice: " + read);
     }
 
     private static String describe(String signature, String unit, String rule, String read) {
         return signature + " [" + unit + "] " + rule + ", read " + read;
-    }
-
-    @Test
-    void everySettingTheLibraryReadsIsInTheIntake() {
-        Set<String> read = new TreeSet<>();
-        for (Setting s : SettingsTable.SETTINGS) {
-            if (s.rule() != Rule.NAME) {
-                read.add(s.key());
-            }
-        }
-        assertEquals(new TreeSet<>(INTAKE_ORDER), read);
     }
 
     @Test
@@ -98,7 +92,7 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runEnd"));
         assertEquals(expected, fields);
     }
 
@@ -110,7 +104,21 @@ class SettingsTableTest {
         for (Setting s : SettingsTable.SETTINGS) {
             assertTrue(fits.get(s.rule()).contains(s.type()), s.key() + ": " + s.rule() + " on " + s.type());
             assertTrue(SettingsTable.GROUPS.contains(s.group()), s.key() + ": group " + s.group());
-            assertTrue(s.type() == Type.D || s.scale() == Scale.NONE, s.key() + " scaled but not real");
+        }
+    }
+
+    /** examples/default.properties is the table's own: written by the defaults command, every setting at its default. */
+    @Test
+    void theDefaultsFileIsWhatTheTableWrites() throws Exception {
+        Path file = Path.of(System.getProperty("foamfreeze.source"), "examples", "default.properties");
+        assertEquals(SettingsFile.defaultsText(), Files.readString(file),
+                "regenerate it with: java -jar foamfreeze.jar defaults > examples/default.properties");
+        FoamSettings read = new FoamSettings();
+        read.numSpace = 1; // the file must set every key itself
+        read.scheme = "implicit";
+        SettingsFile.load(read, file);
+        for (Setting s : SettingsTable.SETTINGS) {
+            assertEquals(s.defaultValue(), read.get(s.key()), s.key());
         }
     }
 }

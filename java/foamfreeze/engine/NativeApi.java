@@ -1,0 +1,57 @@
+package foamfreeze.engine;
+
+/**
+ * The engine's public interface (the settings table, check, advise) as the library binds it when
+ * it loads. Values cross as one array per kind with an entry per row of the table: reals, whole
+ * numbers, and text for choices and names. Nothing here runs a simulation; every call takes
+ * microseconds, so a form may check on every keystroke.
+ */
+public final class NativeApi {
+    static {
+        // Loading CallCalc loads the library, which binds the methods below.
+        try {
+            Class.forName("CallCalc", true, NativeApi.class.getClassLoader());
+        } catch (ClassNotFoundException e) {
+            throw (LinkageError) new NoClassDefFoundError("CallCalc").initCause(e);
+        }
+    }
+
+    private NativeApi() {
+    }
+
+    /** One row per setting in form order, its columns separated by tabs: key, type (REAL, WHOLE,
+     * CHOICE, TEXT), JNI signature, unit, default, rule, group, label, help, schemes, choices. */
+    public static native String[] table();
+
+    /** The groups in form order. */
+    public static native String[] groups();
+
+    /** One line per rule: its name, a tab, and what it allows. */
+    public static native String[] rules();
+
+    /**
+     * Every problem of the values, four entries each: "error" or "warning", key, value, message.
+     * {@code frontBytesPerNode} is what this program holds per node of the grid, for the memory check.
+     */
+    public static native String[] check(double[] real, long[] whole, String[] text, double frontBytesPerNode);
+
+    /**
+     * The stability advice: {double[] {maxTimeIntervInitial, maxTimeIntervGathered,
+     * minNumSpaceInitial, minNumSpaceGathered, gatheredLiquidFraction, maxTimeInterv,
+     * suggestedTimeInterv, suggestedNumSpace}, String[] {summary, failureAdvice, then four
+     * entries a warning as {@link #check} gives them}}.
+     */
+    public static native Object[] advise(double[] real, long[] whole, String[] text);
+
+    /**
+     * What "auto" chooses for the grid and/or the step, written into the arrays: {"ok", line...}
+     * or {"refused", key, message}.
+     */
+    public static native String[] choose(double[] real, long[] whole, String[] text, boolean grid, boolean step);
+
+    /** The liquid fraction at the first {@code nodes} nodes at the start, as the run builds the profiles. */
+    public static native double[] startLiquid(double[] real, long[] whole, String[] text, int nodes);
+
+    /** The message of a failed step with the cause the advice finds. */
+    public static native String explain(double[] real, long[] whole, String[] text, String message);
+}

@@ -1,0 +1,57 @@
+// The engine's public interface (foamfreeze.h) over the record, the intake and the schemes: what
+// its parts share beyond the public header.
+#ifndef FOAMFREEZE_API_H
+#define FOAMFREEZE_API_H
+
+#include <string>
+
+#include "../engine/engine.h"
+#include "../foamfreeze.h"
+#include "../parameters/parameters.h"
+
+// The smallest relative tolerance a step in double precision can honour: some thousands of units
+// of rounding (2.2e-16), since an error estimate is itself a difference of nearly equal values.
+#define API_SMALLEST_REL_TOL 1e-12
+// The driest lowest node a pool holds faithfully. Measured on the wet-foam example (an hour): the
+// pool's depth agrees to 2e-5 for wet limits from 1e-4 down to 1e-10, is 2e-4 off at 1e-12 and
+// 1.3 % at 1e-16, where the foam above holds twice the liquid fraction; the solver's absolute
+// tolerance on the area (1e-9 of the wettest) swamps a node that dry.
+#define API_SMALLEST_WET_LIMIT 1e-10
+
+// What a scheme's settings make of its options; options is null for a scheme without any.
+typedef struct api_scheme_options {
+    const void* options;
+    alignas(double) unsigned char storage[256];
+} api_scheme_options;
+
+// A scheme of the run: the choice of "scheme" it answers to, its stepper, what prepares its
+// options and its report line ("" in note when it has none), and whether its fronts table ends
+// with the pool's depth.
+typedef struct api_scheme {
+    int choice;
+    const engine_stepper* stepper;
+    void (*prepare)(const scheme_values* values, api_scheme_options* options, char* note,
+                    size_t size);
+    int poolColumn;
+} api_scheme;
+
+// The scheme the values choose (the explicit one for a choice no scheme answers to).
+const api_scheme* api_scheme_of(const scheme_values* values);
+
+// The public values as the engine takes them: the intake's rows and the scheme's (a word that is
+// no choice reads as -1).
+void api_engine_values(const ff_values* values, settings_values* intake, scheme_values* scheme);
+// The value of row as entered, as text.
+void api_value_text(const ff_values* values, int row, char* text, size_t size);
+// The index of word among the choices of row, or -1 (also for null).
+int api_choice(int row, const char* word);
+// The words of a choice as messages list them: "explicit or implicit".
+std::string api_words(const ff_setting* s);
+// ff_number_text as a string.
+std::string api_number(double value);
+// A figure of three significant digits, trailing zeros kept ("0.500", "1.00e-05").
+std::string api_three(double value);
+// v rounded down to one significant digit ("0.04"); v itself when it is not a positive number.
+double api_round_down(double v);
+
+#endif

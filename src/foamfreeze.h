@@ -1,0 +1,165 @@
+// The public C interface of the foamfreeze engine: what a run is (the settings table), what is
+// wrong with a set of settings (check), and what the engine advises for it (advise). Every front
+// end (the Java application, the Python module, the tools) asks these instead of keeping its own
+// copy of a rule, a default or a scale.
+#ifndef FOAMFREEZE_H
+#define FOAMFREEZE_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- The settings table (ff_settings_*) ----
+
+// How a value is written.
+typedef enum ff_type {
+    FF_REAL,   // a double
+    FF_WHOLE,  // a whole number (the Java field is an int or a long, see signature)
+    FF_CHOICE, // one word of the row's choices
+    FF_TEXT,   // free text (a file name)
+} ff_type;
+
+// What a value must be for a run to start.
+typedef enum ff_rule {
+    FF_RULE_ANY,         // a finite number
+    FF_RULE_POSITIVE,    // a finite number above zero
+    FF_RULE_NONZERO,     // a finite number other than zero
+    FF_RULE_COUNT,       // a whole number of at least 1
+    FF_RULE_LIMIT,       // a whole number that fits the 32-bit counter (0: no limit)
+    FF_RULE_CHOICE,      // one of the words the row lists
+    FF_RULE_FRACTION,    // a number above 0 and below 1
+    FF_RULE_NONNEGATIVE, // a finite number of at least zero (0: no limit)
+    FF_RULE_NAME,        // a text that is not empty
+} ff_rule;
+
+// One setting of a run. Text columns are never null ("" where there is nothing).
+typedef struct ff_setting {
+    const char* key;
+    ff_type type;
+    const char* signature; // the Java field's type: "D", "I", "J" or "Ljava/lang/String;"
+    const char* unit;      // of the value as entered; "" for pure numbers
+    const char* defaultText;
+    double defaultValue; // a real's or a whole number's default; 0 for choices and text
+    ff_rule rule;
+    const char* group;   // one of ff_settings_group()
+    const char* label;   // a few words, as the form labels the field
+    const char* help;    // one sentence, as the form's tooltip and the README say it
+    const char* schemes; // the schemes that read it, '|' between them: "explicit|implicit"
+    const char* choices; // the words of a choice, '|' between them, the default first
+} ff_setting;
+
+// The rows in form order: grouped as ff_settings_group lists the groups.
+int ff_settings_count(void);
+// Row index (0 .. count - 1), or null.
+const ff_setting* ff_settings_row(int index);
+// The index of the row with this key, or -1.
+int ff_settings_find(const char* key);
+// The groups in form order.
+int ff_settings_group_count(void);
+const char* ff_settings_group(int index);
+// The rule's name as tables print it ("POSITIVE") and what it allows, as messages say it
+// ("a finite number > 0").
+const char* ff_rule_name(ff_rule rule);
+const char* ff_rule_allowed(ff_rule rule);
+
+// ---- Values and their problems (ff_values_*, ff_check) ----
+
+enum { FF_SETTINGS_MAX = 64, FF_PROBLEMS_MAX = 64 };
+
+// One value per row of the table, as entered: reals in real[], whole numbers in whole[], choices
+// and text in text[] (null is a missing word: "is \"null\"").
+typedef struct ff_values {
+    double real[FF_SETTINGS_MAX];
+    long long whole[FF_SETTINGS_MAX];
+    const char* text[FF_SETTINGS_MAX];
+    // What the front end itself holds per node of the grid (display arrays), and its name in the
+    // memory message ("Java"); 0 and null for nothing.
+    double frontBytesPerNode;
+    const char* frontName;
+} ff_values;
+
+// Every row at its default.
+void ff_values_default(ff_values* values);
+// The value of a key read from text as a settings file writes it (a number, a whole number, a
+// word); 1, or 0 for an unknown key or a text that is not a value of the row's type.
+int ff_values_set(ff_values* values, const char* key, const char* text);
+
+typedef struct ff_problem {
+    int row;        // of the setting to blame in the table
+    int warning;    // 0: the run is refused; 1: it runs, but probably not as meant
+    char key[32];   // the setting to blame
+    char value[64]; // its value as entered
+    char message[768];
+} ff_problem;
+
+typedef struct ff_problems {
+    int count;  // problems in problem[]
+    int errors; // of them, the ones that refuse the run
+    ff_problem problem[FF_PROBLEMS_MAX];
+} ff_problems;
+
+// Every problem of the settings, in form order within each stage: the rules of the rows (and
+// the choices that must fit together, gravity, tolerances), then, when those hold, the absolute
+// temperatures, then what the values must be together (memory, the end of the run), then the scales the engine
+// derives, then the initial profiles. Nothing is run. Returns the number of errors.
+int ff_check(const ff_values* values, ff_problems* problems);
+
+// The liquid fraction at each node at the start, as the intake builds the profiles (the values
+// should pass ff_check): numSpace + 1 values, of which at most size go into out. Returns
+// numSpace + 1.
+long ff_start_liquid(const ff_values* values, double* out, long size);
+
+// A double as settings files and messages write it: short, and exact when read back ("0.1",
+// "1e6", "293.15"). Returns out.
+char* ff_number_text(double value, char* out, size_t size);
+
+// ---- Advice (ff_advise_*) ----
+
+enum { FF_ADVICE_WARNINGS = 4, FF_LARGEST_AUTO_GRID = 1000000, FF_FINEST_ADVISED = 1 << 20 };
+
+// How stable the explicit scheme is on these settings, before a run. The implicit scheme has no
+// such limits: infinite steps, a grid of 1, no warnings. The estimates take the viscosity at its
+// smallest (the liquid unfrozen), so they are on the safe side.
+typedef struct ff_advice {
+    double maxTimeIntervInitial;  // largest stable timeInterv (s) for the initial profiles
+    double maxTimeIntervGathered; // for the liquid gathered at the bottom; 0: no step is stable
+    int minNumSpaceInitial;       // coarsest stable numSpace; INT_MAX: none up to FF_FINEST_ADVISED
+    int minNumSpaceGathered;
+    double gatheredLiquidFraction; // at the lowest node of the gathered liquid; NaN for none
+    double maxTimeInterv;          // the smaller of the two limits
+    double suggestedTimeInterv;    // half the limit, rounded down to one significant digit
+    int suggestedNumSpace; // 1.5 times the coarsest stable grid, rounded up to 10, at least numSpace
+    int warningCount;
+    ff_problem warning[FF_ADVICE_WARNINGS]; // what is unstable, by setting; none: stable
+    char summary[512];                      // one line for the runner's warning and the form's hint
+    char failureAdvice[512]; // what to add to an unstable explicit run's failure; "" for nothing
+} ff_advice;
+
+// The advice for the settings (which ff_check should have found sound).
+void ff_advise(const ff_values* values, ff_advice* advice);
+
+// The message of a failed step with the cause the advice finds: the engine only sees that the
+// step blew up and says to shorten it, while a grid that is too coarse fails at any step.
+void ff_advise_explain(const ff_values* values, const char* message, char* out, size_t size);
+
+// What "auto" chooses for numSpace and timeInterv (the grid first: the stable step depends on
+// it). For the explicit scheme the coarsest grid and the largest step the advice calls safe,
+// with its margin; for the implicit scheme cells of at most 1 mm, at least 100 of them, and the
+// time heat needs to cross one cell.
+typedef struct ff_auto {
+    int lines;          // choices made, in line[]
+    char line[2][512];  // "numSpace = auto: 130 (...)"
+    ff_problem problem; // why no choice could be made (when ff_advise_auto returns 0)
+} ff_auto;
+
+// Chooses the keys asked for, into values, after checking the other settings; 1, or 0 with the
+// reason in out->problem.
+int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

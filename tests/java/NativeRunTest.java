@@ -1,0 +1,122 @@
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import foamfreeze.engine.Frame;
+import foamfreeze.engine.NativeRun;
+import foamfreeze.engine.RunEnd;
+import foamfreeze.engine.RunListener;
+import foamfreeze.engine.Simulation;
+import foamfreeze.settings.FoamSettings;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+/** The typed run: the same engine as cppCalc, a listener that hears it, and a result that says how it ended. */
+class NativeRunTest {
+    @TempDir
+    Path dir;
+
+    /** Hears a run; stops it after {@code passes} passes of the loop (never for a negative count). */
+    static class Heard implements RunListener {
+        final List<Frame> frames = new ArrayList<>();
+        final int passes;
+        int asked;
+        int holds;
+
+        Heard(int passes) {
+            this.passes = passes;
+        }
+
+        @Override
+        public boolean keepGoing() {
+            return passes < 0 || asked++ < passes;
+        }
+
+        @Override
+        public void hold() {
+            holds++;
+        }
+
+        @Override
+        public void frame(Frame frame) {
+            frames.add(frame);
+        }
+    }
+
+    static FoamSettings small() {
+        FoamSettings s = new FoamSettings();
+        s.numSpace = 20;
+        s.foamHeight = 0.01;
+        s.maxIter = 500;
+        s.plotFreq = 100;
+        s.printFreq = 100;
+        return s;
+    }
+
+    @Test
+    void writesTheReportCppCalcWritesAndAFramePerRefresh() throws Exception {
+        FoamSettings s = small();
+        s.fileName = dir.resolve("described.txt").toString();
+        new Simulation(s, new Simulation.NoDisplay(), new Simulation.NoDisplay()).run();
+
+        Heard heard = new Heard(-1);
+        NativeRun.Result r = NativeRun.run(small(), dir.resolve("typed.txt"), dir.resolve("typed.profiles.csv"), null, heard);
+        assertEquals(new NativeRun.Result(RunEnd.ITERATION_LIMIT, 501, ""), r);
+        assertArrayEquals(Files.readAllBytes(dir.resolve("described.txt")), Files.readAllBytes(dir.resolve("typed.txt")));
+        assertTrue(Files.size(dir.resolve("typed.profiles.csv")) > 0);
+        assertEquals(List.of(0, 101, 201, 301, 401, 501, 501), heard.frames.stream().map(f -> f.iteration).toList());
+        assertEquals(501, heard.holds);
+        Frame start = heard.frames.get(0);
+        assertArrayEquals(small().startLiquid(21), start.liquid());
+        assertEquals(0.01, start.depth()[20], 1e-15);
+        assertEquals(501 * 0.05, heard.frames.get(6).time, 1e-12);
+        start.liquid()[0] = 7; // a copy: the frame stays as it was
+        assertFalse(start.liquid()[0] == 7);
+    }
+
+    @Test
+    void aListenerThatSaysStopEndsTheRunAsStopped() throws Exception {
+        Heard heard = new Heard(3);
+        NativeRun.Result r = NativeRun.run(small(), dir.resolve("r.txt"), null, null, heard);
+        assertEquals(RunEnd.STOPPED, r.end());
+        assertEquals(3, r.iterations());
+    }
+
+    @Test
+    void aFailedStepIsAResultAndRefusedSettingsWriteNothing() throws Exception {
+        FoamSettings unstable = small();
+        unstable.timeInterv = 5;
+        NativeRun.Result r = NativeRun.run(unstable, dir.resolve("u.txt"), null, null, new Heard(-1));
+        assertEquals(RunEnd.FAILED, r.end());
+        assertTrue(r.message().contains("unstable"), r.message());
+
+        FoamSettings refused = small();
+        refused.foamHeight = -1;
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                () -> NativeRun.run(refused, dir.resolve("x.txt"), null, null, new Heard(-1)));
+        assertTrue(e.getMessage().contains("\"foamHeight\""), e.getMessage());
+        assertFalse(Files.exists(dir.resolve("x.txt")));
+    }
+
+    @Test
+    void namesCrossAsUtf8AndTheListenersExceptionsComeBack() throws Exception {
+        Path name = dir.resolve("r\uD83D\uDE00é.txt");
+        NativeRun.run(small(), name, null, null, new Heard(-1));
+        assertTrue(Files.exists(name));
+        RunListener throwing = new Heard(-1) {
+            @Override
+            public void frame(Frame frame) {
+                throw new IllegalStateException("no room");
+            }
+        };
+        IllegalStateException e = assertThrows(IllegalStateException.class,
+                () -> NativeRun.run(small(), dir.resolve("t.txt"), null, null, throwing));
+        assertEquals("no room", e.getMessage());
+    }
+}

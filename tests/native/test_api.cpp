@@ -1,0 +1,151 @@
+// The public interface: check over the rules of the table and the rules between values, the
+// numbers as messages write them, and the advice.
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "foamfreeze.h"
+
+namespace {
+
+// The defaults with "key=value ..." applied; the texts live as long as the case.
+struct settings {
+    ff_values values;
+    std::vector<std::string> texts;
+
+    explicit settings(const std::string& changes)
+    {
+        ff_values_default(&values);
+        std::istringstream in(changes);
+        std::string item;
+        while (in >> item) texts.push_back(item);
+        for (std::string& t : texts) {
+            const size_t eq = t.find('=');
+            t[eq] = '\0';
+            EXPECT_TRUE(ff_values_set(&values, t.c_str(), t.c_str() + eq + 1)) << t;
+        }
+    }
+};
+
+struct check_case {
+    const char* changes;
+    const char* key;      // the first problem's setting; "" for none
+    int warning;          // of that problem
+    const char* fragment; // in its message
+};
+
+void PrintTo(const check_case& c, std::ostream* os)
+{
+    *os << "\"" << c.changes << "\"";
+}
+
+class Check : public ::testing::TestWithParam<check_case> {};
+
+TEST_P(Check, NamesTheSettingToBlame)
+{
+    const check_case& c = GetParam();
+    settings s(c.changes);
+    ff_problems p;
+    const int errors = ff_check(&s.values, &p);
+    if (c.key[0] == '\0') {
+        EXPECT_EQ(p.count, 0) << (p.count ? p.problem[0].message : "");
+        return;
+    }
+    ASSERT_GE(p.count, 1);
+    EXPECT_STREQ(p.problem[0].key, c.key) << p.problem[0].message;
+    EXPECT_EQ(p.problem[0].warning, c.warning);
+    EXPECT_EQ(errors, c.warning ? 0 : errors);
+    EXPECT_NE(strstr(p.problem[0].message, c.fragment), nullptr) << p.problem[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Check,
+    ::testing::Values(
+        check_case{"", "", 0, ""},
+        check_case{"foamHeight=0", "foamHeight", 0,
+                   "\"foamHeight\" (m) is 0; it must be a finite number > 0"},
+        check_case{"scheme=other", "scheme", 0,
+                   "\"scheme\" is \"other\"; it must be explicit or implicit"},
+        check_case{"bottom=pool", "bottom", 0, "only the implicit scheme offers"},
+        check_case{"tempTop=283.15 tempBottom=283.15", "tempTop", 0, "both cooling"},
+        // An end at or above freezing never freezes through: refused without a limit.
+        check_case{"tempBottom=283.15", "tempBottom", 0, "cannot freeze through"},
+        check_case{"tempBottom=273.15", "tempBottom", 0, "cannot freeze through"},
+        check_case{"tempBottom=273.15 maxTime=600", "", 0, ""},
+        check_case{"maxTime=1e12", "maxTime", 0, "that is 2e13 iterations"},
+        check_case{"gravity=-9.81", "gravity", 0, "it must be >= 0"},
+        check_case{"gravity=0", "", 0, ""}, check_case{"phiD=5e-6", "phiD", 0, "is 5 at node 0"},
+        check_case{"phiD=6e-7", "phiD", 1, "at the start the liquid fraction is 0.600"},
+        check_case{"scheme=implicit relTol=1e-300", "relTol", 0, "double precision"},
+        check_case{"scheme=implicit bottom=pool wetLimit=1e-16", "wetLimit", 0, "bottom=pool"},
+        check_case{"foamHeight=1e300", "foamHeight", 0, "\"foamHeight\" (m) is 1e300"},
+        check_case{"tempFreeze=-5", "tempFreeze", 0, "temperatures are in kelvin"},
+        check_case{"tempFreeze=5 tempTop=1 tempBottom=1 tempInitial=20", "tempFreeze", 1,
+                   "temperatures are in kelvin"}));
+
+TEST(Check, ReportsEveryBrokenRuleAtOnce)
+{
+    settings s("foamHeight=-1 density=0 numSpace=0 scheme=x");
+    ff_problems p;
+    EXPECT_EQ(ff_check(&s.values, &p), 4);
+    std::vector<std::string> keys;
+    for (int k = 0; k < p.count; k++) keys.push_back(p.problem[k].key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"scheme", "numSpace", "foamHeight", "density"}));
+    EXPECT_STREQ(p.problem[2].value, "-1");
+}
+
+TEST(NumberText, ShortAndExact)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0.1, "0.1"},
+                 {1e6, "1000000"},
+                 {293.15, "293.15"},
+                 {1e-9, "1e-9"},
+                 {1.5e-9, "1.5E-9"},
+                 {1e-6, "1e-6"},
+                 {12345678.9, "12345678.9"},
+                 {2.5e10, "2.5E10"},
+                 {1e10, "1e10"},
+                 {-0.05, "-0.05"},
+                 {0.0, "0"},
+                 {-0.0, "-0.0"},
+                 {NAN, "NaN"},
+                 {-INFINITY, "-Infinity"},
+                 {1e300, "1e300"},
+                 {0.001, "0.001"},
+                 {0.0005, "5e-4"},
+                 {123.0, "123"}};
+    char text[64];
+    for (const auto& c : cases) EXPECT_STREQ(ff_number_text(c.value, text, sizeof text), c.text);
+}
+
+TEST(Advise, TheImplicitSchemeHasNoLimits)
+{
+    settings s("scheme=implicit");
+    ff_advice a;
+    ff_advise(&s.values, &a);
+    EXPECT_EQ(a.warningCount, 0);
+    EXPECT_TRUE(isinf(a.maxTimeInterv));
+    EXPECT_NE(strstr(a.summary, "implicit scheme: steps adapt to relTol 1e-6"), nullptr);
+}
+
+TEST(Advise, AutoChoosesAStableGridAndStep)
+{
+    settings s("");
+    ff_auto chosen;
+    ASSERT_TRUE(ff_advise_auto(&s.values, 1, 1, &chosen)) << chosen.problem.message;
+    EXPECT_EQ(chosen.lines, 2);
+    ff_advice a;
+    ff_advise(&s.values, &a);
+    EXPECT_EQ(a.warningCount, 0) << a.warning[0].message;
+    EXPECT_LE(s.values.real[ff_settings_find("timeInterv")], 0.5 * a.maxTimeInterv);
+}
+
+} // namespace
