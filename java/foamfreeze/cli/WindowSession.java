@@ -1,6 +1,6 @@
 package foamfreeze.cli;
 
-import foamfreeze.gui.RunEnd;
+import foamfreeze.gui.SessionEnd;
 import foamfreeze.gui.RunSession;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
@@ -15,7 +15,7 @@ public final class WindowSession implements RunSession {
     private static final String COMMAND_LINE = "java -jar foamfreeze.jar gui";
 
     @Override
-    public RunEnd run(FoamSettings settings, View view) {
+    public SessionEnd run(FoamSettings settings, View view) {
         RunExecution.Outcome o;
         try {
             RunRequest request = RunArguments.request(settings.copy(), null, null, COMMAND_LINE, List.of());
@@ -42,18 +42,18 @@ public final class WindowSession implements RunSession {
             });
             o = run.execute();
             if (o.refused()) {
-                return RunEnd.refused(o.cause());
+                return SessionEnd.refused(o.cause());
             }
-            RunEnd.Kind kind = o.status() == ExitStatus.OK ? RunEnd.Kind.DONE : RunEnd.Kind.FAILED;
+            SessionEnd.Kind kind = o.status() == ExitStatus.OK ? SessionEnd.Kind.DONE : SessionEnd.Kind.FAILED;
             List<String> what = new ArrayList<>();
             if (o.failed()) {
                 what.add(o.cause());
             }
             what.addAll(o.notes());
-            return new RunEnd(kind, o.words(), what.isEmpty() ? null : String.join("; ", what), o.end(), o.written(),
+            return new SessionEnd(kind, o.words(), what.isEmpty() ? null : String.join("; ", what), o.end(), o.written(),
                     o.notes());
         } catch (SettingsException e) {
-            return RunEnd.refused(e.getMessage());
+            return SessionEnd.refused(e.getMessage());
         }
     }
 }

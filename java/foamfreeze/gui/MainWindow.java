@@ -377,12 +377,12 @@ public final class MainWindow {
     }
 
     /** How the run ended, in the runner's words; the files it wrote; a dialog for a failure. */
-    private void ended(RunEnd end) {
+    private void ended(SessionEnd end) {
         ticker.stop();
         pause.setText("Pause");
         updateButtons();
         List<String> lines = new ArrayList<>(form.choices());
-        if (end.kind() == RunEnd.Kind.REFUSED) {
+        if (end.kind() == SessionEnd.Kind.REFUSED) {
             lastError = end.cause();
             setStatus("refused: " + end.cause());
             lines.add(0, "nothing written; the plots show the run before");
@@ -393,7 +393,7 @@ public final class MainWindow {
                     lines.add(w.replaceAll(":\\s+", ": "));
                 }
             }
-            if (end.kind() == RunEnd.Kind.FAILED) {
+            if (end.kind() == SessionEnd.Kind.FAILED) {
                 lastError = end.cause();
                 setStatus(end.words() + (end.cause() != null ? ": " + end.cause() : ""));
             } else {
@@ -406,7 +406,7 @@ public final class MainWindow {
         }
         where.setText(lines.isEmpty() ? " " : wrapped(String.join("; ", lines), 1000));
         if (lastError != null && dialogs) {
-            JOptionPane.showMessageDialog(frame, wrapped(lastError, 420), end.kind() == RunEnd.Kind.REFUSED
+            JOptionPane.showMessageDialog(frame, wrapped(lastError, 420), end.kind() == SessionEnd.Kind.REFUSED
                     ? "The run was refused" : "The run failed", JOptionPane.ERROR_MESSAGE);
         }
         afterRun.run();
@@ -455,12 +455,12 @@ public final class MainWindow {
             return;
         }
         fronts.repaint(); // the library repaints only the two profile panels
-        RunEnd end = controller.end();
+        SessionEnd end = controller.end();
         if (controller.running() && controller.paused()) {
             setStatus("paused: " + s.describe());
         } else if (controller.running()) {
             setStatus(String.format(Locale.ROOT, "running: %s, %.0f iterations/s", s.describe(), controller.rate(s)));
-        } else if (end != null && end.kind() == RunEnd.Kind.DONE) {
+        } else if (end != null && end.kind() == SessionEnd.Kind.DONE) {
             setStatus(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", end.words(), s.describe(),
                     controller.rate(s)));
         }

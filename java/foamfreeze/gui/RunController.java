@@ -19,7 +19,7 @@ public final class RunController {
     private final PlotPanel liquid;
     private final PlotPanel temperature;
     private final PlotPanel fronts;
-    private final Consumer<RunEnd> onEnd;
+    private final Consumer<SessionEnd> onEnd;
     private volatile Consumer<String> onWetLimit = text -> { };
     private volatile Simulation simulation;
     /** The settings the last run was started with, as the form gave them. */
@@ -28,7 +28,7 @@ public final class RunController {
     /** The run the plots show: the latest one that got to show anything. */
     private volatile Simulation shown;
     private volatile Thread worker;
-    private volatile RunEnd last;
+    private volatile SessionEnd last;
     private volatile long startNanos;
     private volatile long endNanos;
     private volatile long pausedNanos;
@@ -38,7 +38,7 @@ public final class RunController {
     private volatile double pace;
 
     public RunController(RunSession session, PlotPanel liquid, PlotPanel temperature, PlotPanel fronts,
-            Consumer<RunEnd> onEnd) {
+            Consumer<SessionEnd> onEnd) {
         this.session = session;
         this.liquid = liquid;
         this.temperature = temperature;
@@ -62,7 +62,7 @@ public final class RunController {
         Pacer pacer = new Pacer();
         Consumer<String> wet = onWetLimit;
         Thread t = new Thread(() -> {
-            RunEnd end = session.run(s, new RunSession.View() {
+            SessionEnd end = session.run(s, new RunSession.View() {
                 @Override
                 public Object firstPanel() {
                     return pacer;
@@ -228,14 +228,14 @@ public final class RunController {
     }
 
     /** How the last run ended; null while it runs and before the first. */
-    public RunEnd end() {
+    public SessionEnd end() {
         return running() ? null : last;
     }
 
     /** True when the last run was refused: it wrote nothing, and the plots kept the run before. */
     public boolean refused() {
-        RunEnd e = end();
-        return e != null && e.kind() == RunEnd.Kind.REFUSED;
+        SessionEnd e = end();
+        return e != null && e.kind() == SessionEnd.Kind.REFUSED;
     }
 
     /** The latest state of the current (or last) run, or null before the first. */

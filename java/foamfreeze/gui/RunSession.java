@@ -24,5 +24,5 @@ public interface RunSession {
     }
 
     /** Runs checked settings to the end on this thread; whatever happens, the end says it. */
-    RunEnd run(FoamSettings settings, View view);
+    SessionEnd run(FoamSettings settings, View view);
 }

@@ -13,7 +13,7 @@ import java.util.List;
  * @param written the files written, as the runner lists them ("report:  /path")
  * @param notes what else the outputs met
  */
-public record RunEnd(Kind kind, String words, String cause, Snapshot end, List<String> written, List<String> notes) {
+public record SessionEnd(Kind kind, String words, String cause, Snapshot end, List<String> written, List<String> notes) {
     public enum Kind {
         /** It ran to its end: frozen, a limit, or stopped. */
         DONE,
@@ -23,13 +23,13 @@ public record RunEnd(Kind kind, String words, String cause, Snapshot end, List<S
         FAILED
     }
 
-    public RunEnd {
+    public SessionEnd {
         written = List.copyOf(written);
         notes = List.copyOf(notes);
     }
 
     /** A run that never started. */
-    public static RunEnd refused(String why) {
-        return new RunEnd(Kind.REFUSED, why, why, null, List.of(), List.of());
+    public static SessionEnd refused(String why) {
+        return new SessionEnd(Kind.REFUSED, why, why, null, List.of(), List.of());
     }
 }
