@@ -61,38 +61,48 @@ public final class RunController {
         pauseStartNanos = 0;
         Pacer pacer = new Pacer();
         Consumer<String> wet = onWetLimit;
+        RunSession.View view = new RunSession.View() {
+            @Override
+            public Object firstPanel() {
+                return pacer;
+            }
+
+            @Override
+            public Object secondPanel() {
+                return temperature;
+            }
+
+            @Override
+            public void started(Simulation sim, Runnable stop) {
+                simulation = sim;
+                stopRun = stop;
+                pacer.simulation = sim;
+                if (stopRequested) {
+                    stop.run();
+                }
+            }
+
+            @Override
+            public void warning(String text) {
+                SwingUtilities.invokeLater(() -> wet.accept(text));
+            }
+        };
         Thread t = new Thread(() -> {
-            SessionEnd end = session.run(s, new RunSession.View() {
-                @Override
-                public Object firstPanel() {
-                    return pacer;
-                }
-
-                @Override
-                public Object secondPanel() {
-                    return temperature;
-                }
-
-                @Override
-                public void started(Simulation sim, Runnable stop) {
-                    simulation = sim;
-                    stopRun = stop;
-                    pacer.simulation = sim;
-                    if (stopRequested) {
-                        stop.run();
-                    }
-                }
-
-                @Override
-                public void warning(String text) {
-                    SwingUtilities.invokeLater(() -> wet.accept(text));
-                }
-            });
+            SessionEnd end;
+            try {
+                end = session.run(s, view);
+            } catch (RuntimeException | Error e) {
+                // Whatever escapes the session still ends the run for the window, with its cause.
+                String why = e.getMessage() != null ? e.getMessage() : e.toString();
+                end = new SessionEnd(SessionEnd.Kind.FAILED, "the run failed", why, null, java.util.List.of(),
+                        java.util.List.of());
+            }
+            SessionEnd ended = end;
             endNanos = System.nanoTime();
-            last = end;
+            last = ended;
             fronts.repaint();
             SwingUtilities.invokeLater(() -> {
-                onEnd.accept(end);
+                onEnd.accept(ended);
                 liquid.repaint();
                 temperature.repaint();
             });
