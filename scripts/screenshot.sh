@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Refreshes the window's pictures in docs/ under a virtual X display: docs/screenshot.png, the
 # window after two simulated hours of the default column (both freezing fronts on their way in),
-# and docs/results-viewer.png, the window showing the finished default column from its files.
+# docs/results-viewer.png, the window showing the finished default column from its files, and
+# docs/results-plot.png, plot's PNG of that column after three simulated hours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/build"
@@ -19,3 +20,5 @@ echo "wrote $root/docs/screenshot.png"
 java -jar "$jar" run --set plotFreq=4000 --report "$work/column.txt" >/dev/null
 xvfb-run -a -s "$screen" java -jar "$jar" gui --open "$work/column.txt" --screenshot "$root/docs/results-viewer.png"
 echo "wrote $root/docs/results-viewer.png"
+
+java -jar "$jar" plot "$work/column.txt" --time 3h --out "$root/docs/results-plot.png"
