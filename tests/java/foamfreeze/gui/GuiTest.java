@@ -225,6 +225,11 @@ class GuiTest {
         assertTrue(text(w.status).startsWith("results of done.txt: 21 saved instants; iteration limit reached after "),
                 text(w.status));
         assertEquals("report: " + dir.resolve("done.txt"), text(w.where));
+        // The slider's label keeps clear of the window's edge.
+        int gap = MainWindow.onEventThread(() -> w.frame.getContentPane().getWidth() - javax.swing.SwingUtilities
+                .convertRectangle(w.viewer, w.viewer.label.getBounds(), w.frame.getContentPane()).getBounds().x
+                - w.viewer.label.getWidth());
+        assertTrue(gap >= 8, "the slider's label is " + gap + " px from the edge");
         BufferedImage image = MainWindow.onEventThread(w::image);
         ImageIO.write(image, "png", Path.of("results-viewer.png").toFile());
 
