@@ -3,7 +3,6 @@ package foamfreeze.cli;
 import foamfreeze.gui.MainWindow;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
-import foamfreeze.settings.SettingsFile;
 import java.awt.AWTError;
 import java.awt.GraphicsEnvironment;
 import java.awt.HeadlessException;
@@ -13,8 +12,9 @@ import java.util.List;
 import java.util.Set;
 
 /**
- * {@code foamfreeze gui [--settings FILE] [--screenshot FILE.png]}: the window, or with
- * --screenshot a run of the settings in the window, saved as an image, then the exit.
+ * {@code foamfreeze gui [--settings FILE] [--open RESULT] [--screenshot FILE.png]}: the window on
+ * the settings or on a finished run, or with --screenshot a run of the settings (or the opened
+ * run) in the window, saved as an image, then the exit. Its runs go through the runner's session.
  */
 final class GuiCommand implements Command {
     @Override
