@@ -145,7 +145,9 @@ public final class MainWindow {
         stop.addActionListener(e -> controller.stop());
         pace.addActionListener(e -> controller.pace(((Pace) pace.getSelectedItem()).simulatedPerSecond));
         form.onChange(this::formChanged);
-        controller.onWetLimit(text -> notice.setText(wrapped("warning: " + text, 560)));
+        // Every warning of the run stays in view, the first one first, wrapped rather than cut.
+        controller.onWetLimit(text -> notice.setText(wrapped((plain(notice).isBlank() ? "" : plain(notice) + " | ")
+                + "warning: " + text, 560)));
         formChanged();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {
@@ -177,9 +179,21 @@ public final class MainWindow {
 
     /** What the plots show: the run's current frame, or the start profiles before the first run. */
     private Snapshot frame() {
-        Snapshot s = controller.frame();
-        return s != null ? s : preview;
+        if (!SwingUtilities.isEventDispatchThread()) {
+            Snapshot s = controller.frame();
+            return s != null ? s : preview;
+        }
+        // One frame for every panel that paints in this pass of the event thread, so that the
+        // three plots show one instant even when the run refreshes meanwhile.
+        if (pinned == null) {
+            Snapshot s = controller.frame();
+            pinned = s != null ? s : preview;
+            SwingUtilities.invokeLater(() -> pinned = null);
+        }
+        return pinned;
     }
+
+    private Snapshot pinned;
 
     private void formChanged() {
         if (controller.snapshot() == null) {

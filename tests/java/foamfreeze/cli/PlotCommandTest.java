@@ -48,11 +48,11 @@ class PlotCommandTest {
         return dir.resolve(name);
     }
 
-    /** A 2 cm column frozen through, saved every 250 s of simulated time. */
+    /** A 2 cm column frozen through (after 1263 s), saved every 250 s of simulated time. */
     @BeforeAll
     static void aFinishedRun() {
         Result r = run("--set", "foamHeight=0.02", "--set", "numSpace=40", "--set", "printFreq=5000", "--set",
-                "plotFreq=5000", "--report", s("s.txt").toString());
+                "plotFreq=5000", "--set", "saveEvery=250", "--report", s("s.txt").toString());
         assertEquals(0, r.status, r.out);
     }
 
@@ -85,7 +85,7 @@ class PlotCommandTest {
         // Without --out the PNG is named after the instant: the run's own PNG stays the run's.
         Result r = plot(s("s.txt").toString(), "--time", "600");
         assertEquals(0, r.status, r.err);
-        assertTrue(r.out.startsWith("foamfreeze: " + s("s-at-500.05s.png") + ": instant 3 of "), r.out);
+        assertTrue(r.out.startsWith("foamfreeze: " + s("s-at-500s.png") + ": instant 3 of "), r.out);
         int k = 0;
         for (String n : List.of("s.txt", "s.profiles.csv", "s.fronts.csv", "s.run.properties", "s.png")) {
             assertArrayEquals(before.get(k++), Files.readAllBytes(s(n)), n + " was touched");
@@ -193,7 +193,7 @@ class PlotCommandTest {
             {"latin.profiles.csv", "1", s("latin.profiles.csv") + ":3: not UTF-8 text"},
             {"cols.profiles.csv", "1", s("cols.profiles.csv") + ": no column \"time_s\""},
             {"order.profiles.csv", "1", s("order.profiles.csv") + ":9: depth "},
-            {"again.profiles.csv", "1", s("again.profiles.csv") + ":46: iteration 0 comes after iteration 5001; the rows are out of order"},
+            {"again.profiles.csv", "1", s("again.profiles.csv") + ":46: iteration 0 comes after iteration 5000; the rows are out of order"},
             {"folder.profiles.csv", "2", s("folder.profiles.csv") + " is a folder"},
             {"/", "2", "foamfreeze: / is a folder"},
             {".", "2", " is a folder"},
