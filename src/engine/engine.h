@@ -52,6 +52,9 @@ typedef struct engine_stepper {
     // Optional: the simulated time in s at which the warmest node reached the freezing
     // temperature within the last step, located by the scheme; negative while it has not.
     double (*freeze_time)(const void* state);
+    // Optional: how the scheme may ask, inside a long step, whether the run is to go on. A step
+    // that hears no returns early with the state it reached, and the run ends as a stopped one.
+    void (*watch)(void* state, int (*keep_going)(const void* context), const void* context);
 } engine_stepper;
 
 // The described explicit scheme: the six kernels in their order.

@@ -103,6 +103,7 @@ final class RunExecution {
     private volatile Simulation simulation;
     private volatile RunOutputs open;
     private volatile boolean stopped;
+    private boolean plot = true;
 
     RunExecution(RunRequest request, PrintStream err, boolean terminal) {
         this.request = request;
@@ -139,7 +140,12 @@ final class RunExecution {
         this.display = display;
     }
 
-    ProgressLine progress() {
+    /** Leaves the PNG out: a sweep that keeps no plots need not draw them. */
+    void withoutPlot() {
+        plot = false;
+    }
+
+        ProgressLine progress() {
         return line;
     }
 
@@ -227,7 +233,7 @@ final class RunExecution {
                         written, notes, status);
             }
             Snapshot end = sim.snapshot();
-            if (outputs.written(RunOutputs.REPORT)) {
+            if (plot && outputs.written(RunOutputs.REPORT)) {
                 status = plots(outputs, end, failure == Failure.NONE ? null : how, written, notes, status);
             }
             return new Outcome(status, failure, cause, end, wall, written, notes, how);
