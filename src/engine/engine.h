@@ -33,6 +33,13 @@ typedef struct engine_figures {
     long solverSteps; // internal steps of an adaptive scheme so far
 } engine_figures;
 
+// The liquid of a step on the scheme's own grid: what the record's nodes may average away.
+typedef struct engine_wet {
+    double wettest;   // the largest liquid fraction (a pool's surface node left out)
+    double depth;     // of the node that has it, below the top, m
+    double thickness; // of the layer wetter than the scheme's wet limit, m
+} engine_wet;
+
 // A scheme that advances the record by one iteration. step() advances from simulated time
 // (iter - 1) dt to iter dt: it writes level_new(iter) of alpha and T and fills eta, capacity, Q
 // and the fronts. It returns 1, or 0 with the reason in message; the engine then ends the run
@@ -55,6 +62,12 @@ typedef struct engine_stepper {
     // Optional: how the scheme may ask, inside a long step, whether the run is to go on. A step
     // that hears no returns early with the state it reached, and the run ends as a stopped one.
     void (*watch)(void* state, int (*keep_going)(const void* context), const void* context);
+    // Optional: told once after start the simulated seconds between saved instants, so that
+    // sample can give every instant within a step however long the step is.
+    void (*schedule)(void* state, double saveEvery);
+    // Optional: the liquid measured on the scheme's own grid after the last step (a scheme whose
+    // grid is not the record's); 0 when it has none.
+    int (*wet)(const void* state, struct engine_wet* wet);
 } engine_stepper;
 
 // The described explicit scheme: the six kernels in their order.
@@ -95,6 +108,8 @@ typedef struct engine_observer {
     // Once, before the end's refresh, when the column froze: the located time in s (between the
     // last two iterations) and the depth of the node that froze last, m.
     void (*froze)(void* context, double time, double depth);
+    // After every sound step, before step, when the stepper measures its own grid's liquid.
+    void (*wet)(void* context, const engine_wet* wet, int iter);
 } engine_observer;
 
 // What engine_run was asked to do.
@@ -237,6 +252,7 @@ typedef struct engine_watch {
     double frozenTime, frozenDepth;
     double overfullTime, overfullFraction, overfullDepth; // a liquid fraction above 1 first
     double heightStep, height;
+    int schemeWet; // 1 once the scheme measures the liquid on its own grid
 } engine_watch;
 
 // The watch's values as one array, in this order, for front ends that take numbers.

@@ -47,8 +47,8 @@ void timed_finish(void* state)
     if (t->inner->finish) t->inner->finish(t->state);
 }
 
-const engine_stepper timed_stepper = {"timed", timed_start, timed_step, timed_finish,
-                                      NULL,    NULL,        NULL,       NULL};
+const engine_stepper timed_stepper = {"timed", timed_start, timed_step, timed_finish, NULL,
+                                      NULL,    NULL,        NULL,       NULL,         NULL};
 
 } // namespace
 

@@ -36,5 +36,5 @@ int explicit_step(void*, parameter* record, int iter, char*, size_t)
 
 } // namespace
 
-extern "C" const engine_stepper engine_explicit = {"explicit", explicit_start, explicit_step, NULL,
-                                                   NULL,       NULL,           NULL,          NULL};
+extern "C" const engine_stepper engine_explicit = {
+    "explicit", explicit_start, explicit_step, NULL, NULL, NULL, NULL, NULL, NULL, NULL};

@@ -56,8 +56,13 @@ int refresh(const observers& o, const engine_stepper* stepper, const void* state
     return 1;
 }
 
-void step(const observers& o, const parameter* record, int iter)
+void step(const observers& o, const engine_stepper* stepper, const void* state,
+          const parameter* record, int iter)
 {
+    engine_wet wet;
+    if (stepper->wet && stepper->wet(state, &wet))
+        for (int k = 0; k < o.count; k++)
+            if (o.list[k].wet) o.list[k].wet(o.list[k].context, &wet, iter);
     for (int k = 0; k < o.count; k++)
         if (o.list[k].step) o.list[k].step(o.list[k].context, record, iter);
 }
@@ -223,7 +228,7 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
             result->end = ENGINE_END_FAILED;
             break;
         }
-        step(o, p, iter);
+        step(o, stepper, state, p, iter);
         if ((double)saved->next * saved->every <= (double)iter * saved->step)
             give_due(o, stepper, state, p, iter, saved);
         if ((iter - 1) % p->plotFreq == 0 && iter != 1 && !refresh(o, stepper, state, p, iter)) {
@@ -293,6 +298,7 @@ extern "C" engine_status engine_run(const engine_job* job, engine_result* result
         saved.lastIter = -1;
         saved.stepper = stepper;
         saved.state = state;
+        if (stepper->schedule) stepper->schedule(state, saved.every);
         if (stepper->sample) {
             const size_t bytes = profile_bytes(record.numSpace);
             saved.alpha = (double*)malloc(bytes);

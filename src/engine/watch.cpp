@@ -117,35 +117,43 @@ engine_status watch_start(void* context, const parameter* p, char*, size_t)
     w->zigzagTime = w->zigzagDepth = w->zigzagAmplitude = w->zigzagWarmest = NAN;
     w->frozenTime = w->frozenDepth = NAN;
     w->overfullTime = w->overfullFraction = w->overfullDepth = NAN;
+    w->schemeWet = 0;
     w->ceiling =
         maxOfT(p->tInitial, p->tTop, p->tBottom, array_max(p->T[0], p->numSpace)) * p->tScale;
     if (!(w->saveEvery > 0)) w->saveEvery = engine_default_save_every(p, w->timeInterv);
     return ENGINE_DONE;
 }
 
-// Records the level's liquid and warmest node at time s.
+// Records a step's largest liquid fraction (at depth m) and over-wet thickness (m) at time s.
+void note_wet(engine_watch* w, double wettest, double depth, double thickness, double time)
+{
+    if (wettest > w->wetMax) {
+        w->wetMax = wettest;
+        w->wetMaxDepth = depth;
+        w->wetMaxTime = time;
+    }
+    if (wettest > 1 && isnan(w->overfullTime)) {
+        w->overfullTime = time;
+        w->overfullFraction = wettest;
+        w->overfullDepth = depth;
+    }
+    w->wetThickness = thickness;
+    if (w->wetThickness > w->wetThicknessMax) w->wetThicknessMax = w->wetThickness;
+    if (thickness > 0 && isnan(w->wetSince)) {
+        w->wetSince = time;
+        w->wetSinceFraction = wettest;
+        w->wetSinceDepth = depth;
+    }
+}
+
+// Records the level's liquid and warmest node at time s; the liquid only while the scheme does
+// not measure it on its own, finer grid.
 void watch_level(engine_watch* w, const parameter* p, const double* a, const double* t, double time)
 {
     const int last = p->numSpace;
     const int lastWet = w->poolBottom ? last - 1 : last;
     const scan s = scan_level(a, p->n, t, last, lastWet, w->wetLimit);
-    if (s.wettest > w->wetMax) {
-        w->wetMax = s.wettest;
-        w->wetMaxDepth = s.node * w->heightStep;
-        w->wetMaxTime = time;
-    }
-    if (s.wettest > 1 && isnan(w->overfullTime)) {
-        w->overfullTime = time;
-        w->overfullFraction = s.wettest;
-        w->overfullDepth = s.node * w->heightStep;
-    }
-    w->wetThickness = s.wet * w->heightStep;
-    if (w->wetThickness > w->wetThicknessMax) w->wetThicknessMax = w->wetThickness;
-    if (s.wet > 0 && isnan(w->wetSince)) {
-        w->wetSince = time;
-        w->wetSinceFraction = s.wettest;
-        w->wetSinceDepth = s.node * w->heightStep;
-    }
+    if (!w->schemeWet) note_wet(w, s.wettest, s.node * w->heightStep, s.wet * w->heightStep, time);
     if (w->zigzag && isnan(w->zigzagTime) && s.warmest * p->tScale > w->ceiling + zigzag_margin)
         note_zigzag(w, p, t, pos_array_max(t, last), time);
 }
@@ -163,6 +171,13 @@ void watch_step(void* context, const parameter* p, int iter)
     engine_watch* w = (engine_watch*)context;
     const int L = level_new(iter);
     watch_level(w, p, p->alpha[L], p->T[L], (double)iter * w->timeInterv);
+}
+
+void watch_wet(void* context, const engine_wet* wet, int iter)
+{
+    engine_watch* w = (engine_watch*)context;
+    w->schemeWet = 1;
+    note_wet(w, wet->wettest, wet->depth, wet->thickness, (double)iter * w->timeInterv);
 }
 
 int watch_refresh(void* context, const parameter* p, int iter)
@@ -243,6 +258,7 @@ extern "C" engine_observer engine_watch_observer(engine_watch* watch)
     o.step = watch_step;
     o.refresh = watch_refresh;
     o.froze = watch_froze;
+    o.wet = watch_wet;
     return o;
 }
 

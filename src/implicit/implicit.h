@@ -69,6 +69,14 @@ double implicit_freeze_time(const implicit_state* state);
 // than the iteration: earlier instants of the iteration are no longer held.
 int implicit_sample(implicit_state* state, const parameter* record, double time, double* alpha,
                     double* T);
+// The simulated seconds between the instants the engine saves: each step then keeps the state
+// at every instant within it, interpolated by the solver, for implicit_sample to give; 0 keeps
+// none. A step keeps at most a thousand instants (fewer on grids so large that they would take
+// more than 64 MB); sample gives the others only where they lie within the last internal step.
+void implicit_schedule(implicit_state* state, double every);
+// The largest liquid fraction on the scheme's own grid (the pool's surface node left out), its
+// depth and the thickness of the layer wetter than wetLimit, after the last step; returns 1.
+int implicit_wet(const implicit_state* state, struct engine_wet* wet);
 typedef struct implicit_column implicit_column;
 // The scheme's grid and its latest temperatures (T at each of its nodes, from the last step).
 const implicit_column* implicit_column_of(const implicit_state* state);

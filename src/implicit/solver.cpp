@@ -33,6 +33,8 @@ struct implicit_state {
     double wetDepthMax;
     double wetDepth;
     double maxLiquid;
+    double wettest;        // the largest liquid fraction but a pool's surface node's
+    int wettestNode;       // the first node that has it
     double freezeEnthalpy; // E(tFreeze): a node is warmer than freezing exactly when its E is above
     double frozenAt; // scaled time the warmest node fell to freezing in the last step; -1 if not
     int (*keepGoing)(const void* context); // null: nobody asks to stop
@@ -40,12 +42,21 @@ struct implicit_state {
     struct timespec lastAsked; // when keepGoing was last called
     int stopped;               // 1 when keepGoing said no inside the current step
     char solverMessage[256];
+    // The saved instants of the latest step, as the record holds them (alpha then T of every
+    // record node per instant), taken from the solver's interpolation while it integrated.
+    double every;      // s between saved instants; 0: none kept
+    double* keptTimes; // s
+    double* kept;
+    int keptCount, keptRoom;
 };
 
 namespace {
 
 // Beyond this many internal steps inside one dt the solver is struggling, not progressing.
 const long max_steps_per_call = 20000;
+// Saved instants kept within one iteration, and the memory they may take.
+const int max_kept_per_call = 1001;
+const double kept_bytes = 64.0 * 1024 * 1024;
 // Roots of the freezing test within one iteration before the rest of it is integrated at once.
 const int max_roots_per_call = 100;
 
@@ -229,14 +240,106 @@ void measure_wetness(implicit_state* state)
     const int last = state->options.bottom == IMPLICIT_BOTTOM_POOL ? N - 1 : N;
     double wet = 0;
     double maxLiquid = 0;
+    state->wettest = -INFINITY;
+    state->wettestNode = 0;
     for (int i = 0; i <= N; i++) {
         const double liquid = column->n[i] * y[1 + 2 * i];
         if (liquid > maxLiquid) maxLiquid = liquid;
-        if (i <= last && liquid > state->options.wetLimit) wet += implicit_width(column, i);
+        if (i > last) continue;
+        if (liquid > state->options.wetLimit) wet += implicit_width(column, i);
+        if (liquid > state->wettest) {
+            state->wettest = liquid;
+            state->wettestNode = i;
+        }
     }
     state->maxLiquid = maxLiquid;
     state->wetDepth = wet;
     if (state->wetDepth > state->wetDepthMax) state->wetDepthMax = state->wetDepth;
+}
+
+// State y at the record's nodes: T of every record node and, as its alpha, the liquid of its cell.
+void record_values(const implicit_state* state, const parameter* record, const double* y,
+                   double* alpha, double* T)
+{
+    const implicit_column* column = &state->column;
+    const int N = record->numSpace;
+    implicit_grid_liquid(column, record, y, alpha);
+    for (int i = 0; i <= N; i++) {
+        const int j = column->at[i];
+        if (i == 0 || i == N) {
+            T[i] = y[2 + 2 * j];
+            continue;
+        }
+        double fraction = column->n[j] * (y[1 + 2 * j] > 0 ? y[1 + 2 * j] : 0);
+        if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
+        T[i] = implicit_temperature(record, y[2 + 2 * j] / fraction, column->T[j]);
+    }
+}
+
+// Room for the instants of one iteration: 0 when there is no memory (they are then not kept).
+int kept_room(implicit_state* state, const parameter* record, int wanted)
+{
+    if (wanted <= state->keptRoom) return 1;
+    const size_t values = 2 * (size_t)(record->numSpace + 1);
+    double* times = (double*)realloc(state->keptTimes, (size_t)wanted * sizeof(double));
+    if (times != NULL) state->keptTimes = times;
+    double* kept =
+        times ? (double*)realloc(state->kept, (size_t)wanted * values * sizeof(double)) : NULL;
+    if (kept != NULL) state->kept = kept;
+    if (times == NULL || kept == NULL) return 0;
+    state->keptRoom = wanted;
+    return 1;
+}
+
+// Integrates to scaled time tout, noting the roots of the freezing test on the way (at most
+// max_roots_per_call of them an iteration: the rest of it is then integrated at once).
+int advance(implicit_state* state, double tout, double* reached, double* located, int* roots)
+{
+    int flag = CVode(state->cvode, tout, state->y, reached, CV_NORMAL);
+    for (; flag == CV_ROOT_RETURN && *roots < max_roots_per_call; (*roots)++) {
+        *located = *reached;
+        flag = CVode(state->cvode, tout, state->y, reached, CV_NORMAL);
+    }
+    return flag;
+}
+
+// Integrates through the saved instants that fall within the iteration from `from` to the
+// scaled time `target`, keeping the state at each: CVODE's steps stay those of one call to
+// target (the stop time), each instant interpolated within the step that passed it. Returns the
+// last flag; a failure is left to the caller.
+int advance_through_instants(implicit_state* state, const parameter* record, double from,
+                             double target, double* reached, double* located, int* roots)
+{
+    state->keptCount = 0;
+    if (!(state->every > 0)) return CV_SUCCESS;
+    const double scale = record->timeScale;
+    const double fuzz = 1e-9 * state->every; // an instant on an iteration's end belongs to it
+    const double start = from * scale + fuzz, end = target * scale + fuzz;
+    double k = floor(start / state->every);
+    while (k * state->every <= start) k++;
+    if (!(k * state->every <= end)) return CV_SUCCESS;
+    const double last = floor(end / state->every);
+    const double count = last - k + 1;
+    const double each = 2.0 * (record->numSpace + 1) * sizeof(double);
+    int room = count < max_kept_per_call ? (int)count : max_kept_per_call;
+    if (room * each > kept_bytes)
+        room = (int)(kept_bytes / each) > 1 ? (int)(kept_bytes / each) : 1;
+    if (!kept_room(state, record, room)) return CV_SUCCESS;
+    const size_t values = 2 * (size_t)(record->numSpace + 1);
+    int flag = CV_SUCCESS;
+    for (int kept = 0; kept < room && k <= last; kept++) {
+        // The first of them in order, and the last instant of the iteration at the end.
+        const double at = kept == room - 1 ? last * state->every : k * state->every;
+        flag = advance(state, fmin(at / scale, target), reached, located, roots);
+        if (flag < 0) return flag;
+        double* values_at = state->kept + (size_t)kept * values;
+        record_values(state, record, N_VGetArrayPointer(state->y), values_at,
+                      values_at + record->numSpace + 1);
+        state->keptTimes[kept] = at;
+        state->keptCount = kept + 1;
+        k++;
+    }
+    return flag;
 }
 
 // The new state into level `level` of the record, with the properties and fluxes that go with it:
@@ -304,12 +407,10 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     state->stopped = 0;
     CVodeSetStopTime(state->cvode, target);
     double located = -1;
-    int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
-    // A root ends the call early: note the instant and go on to the end of the iteration.
-    for (int roots = 0; flag == CV_ROOT_RETURN && roots < max_roots_per_call; roots++) {
-        located = reached;
-        flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
-    }
+    // A root ends a call early: note the instant and go on to the end of the iteration.
+    int roots = 0;
+    int flag = advance_through_instants(state, record, reached, target, &reached, &located, &roots);
+    if (flag >= 0) flag = advance(state, target, &reached, &located, &roots);
     if (flag < 0 && state->stopped) {
         // Stopped from outside: the state at the last internal step, which CVODE kept.
         CVodeGetCurrentTime(state->cvode, &reached);
@@ -345,25 +446,34 @@ extern "C" double implicit_freeze_time(const implicit_state* state)
 extern "C" int implicit_sample(implicit_state* state, const parameter* record, double time,
                                double* alpha, double* T)
 {
-    const implicit_column* column = &state->column;
-    const int N = record->numSpace;
+    const size_t values = 2 * (size_t)(record->numSpace + 1);
+    for (int k = 0; k < state->keptCount; k++)
+        if (state->keptTimes[k] == time) {
+            const double* kept = state->kept + (size_t)k * values;
+            memcpy(alpha, kept, values / 2 * sizeof(double));
+            memcpy(T, kept + values / 2, values / 2 * sizeof(double));
+            return 1;
+        }
     N_Vector at = N_VClone(state->y);
     if (at == NULL) return 0;
     const int flag = CVodeGetDky(state->cvode, time / record->timeScale, 0, at);
-    const double* y = N_VGetArrayPointer(at);
-    if (flag == CV_SUCCESS) implicit_grid_liquid(column, record, y, alpha);
-    for (int i = 0; flag == CV_SUCCESS && i <= N; i++) {
-        const int j = column->at[i];
-        if (i == 0 || i == N) {
-            T[i] = y[2 + 2 * j];
-            continue;
-        }
-        double fraction = column->n[j] * (y[1 + 2 * j] > 0 ? y[1 + 2 * j] : 0);
-        if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
-        T[i] = implicit_temperature(record, y[2 + 2 * j] / fraction, column->T[j]);
-    }
+    if (flag == CV_SUCCESS) record_values(state, record, N_VGetArrayPointer(at), alpha, T);
     N_VDestroy(at);
     return flag == CV_SUCCESS;
+}
+
+extern "C" int implicit_wet(const implicit_state* state, engine_wet* wet)
+{
+    const double scale = state->column.view.lengthScale;
+    wet->wettest = state->wettest;
+    wet->depth = state->column.depth[state->wettestNode] * scale;
+    wet->thickness = state->wetDepth * scale;
+    return 1;
+}
+
+extern "C" void implicit_schedule(implicit_state* state, double every)
+{
+    state->every = every > 0 && isfinite(every) ? every : 0;
 }
 
 extern "C" void implicit_watch(implicit_state* state, int (*keep_going)(const void*),
@@ -419,6 +529,8 @@ extern "C" void implicit_finish(implicit_state* state)
     if (state->constraints) N_VDestroy(state->constraints);
     if (state->context) SUNContext_Free(&state->context);
     free(state->slopes);
+    free(state->keptTimes);
+    free(state->kept);
     implicit_column_free(&state->column);
     free(state);
 }

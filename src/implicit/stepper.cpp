@@ -49,11 +49,21 @@ void stepper_watch(void* state, int (*keep_going)(const void*), const void* cont
     implicit_watch((implicit_state*)state, keep_going, context);
 }
 
+void stepper_schedule(void* state, double saveEvery)
+{
+    implicit_schedule((implicit_state*)state, saveEvery);
+}
+
+int stepper_wet(const void* state, engine_wet* wet)
+{
+    return implicit_wet((const implicit_state*)state, wet);
+}
+
 } // namespace
 
 extern "C" const engine_stepper engine_implicit = {
-    "implicit",      stepper_start,  stepper_step,        stepper_finish,
-    stepper_figures, stepper_sample, stepper_freeze_time, stepper_watch};
+    "implicit",     stepper_start,       stepper_step,  stepper_finish,   stepper_figures,
+    stepper_sample, stepper_freeze_time, stepper_watch, stepper_schedule, stepper_wet};
 
 extern "C" implicit_options implicit_options_from(const scheme_values* values)
 {

@@ -77,7 +77,7 @@ void j_failure(void* c, const parameter*, int iter, const char* message)
 engine_observer observe(journal* j)
 {
     return engine_observer{j,     j_start,   j_begin, j_keep_going, NULL, j_refresh, j_snapshot,
-                           j_end, j_failure, NULL,    NULL,         NULL, NULL};
+                           j_end, j_failure, NULL,    NULL,         NULL, NULL,      NULL};
 }
 
 engine_status run(const settings_values& s, journal* j, engine_result* result,
@@ -339,8 +339,8 @@ void fake_finish(void* state)
 
 TEST(Engine, AFailingStepperIsReportedAfterTheEndSequence)
 {
-    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish,
-                                 NULL,   NULL,       NULL,      NULL};
+    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL,
+                                 NULL,   NULL,       NULL,      NULL,        NULL};
     fake_scheme scheme{3};
     journal j;
     engine_result result;

@@ -960,3 +960,89 @@ TEST(ThroughTheEngine, RefusedOptionsStartNothing)
 }
 
 } // namespace
+
+// Every saved instant the engine gives: its time and the record's temperatures.
+struct instants_seen {
+    std::vector<double> times;
+    std::vector<std::vector<double>> T;
+};
+void seen_instant(void* c, const parameter* p, int, double time, const double*, const double* T)
+{
+    instants_seen* seen = (instants_seen*)c;
+    seen->times.push_back(time);
+    seen->T.emplace_back(T, T + p->numSpace + 1);
+}
+
+instants_seen instants_of(double timeInterv, double saveEvery)
+{
+    settings_values s = foam(0.001, 50, timeInterv);
+    set_setting(&s, "maxIter", 0);
+    const implicit_options o = options();
+    instants_seen seen;
+    engine_observer listener = {};
+    listener.context = &seen;
+    listener.instant = seen_instant;
+    const engine_job job = {&s, &engine_implicit, &o, &listener, 1, saveEvery};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
+    return seen;
+}
+
+TEST(ThroughTheEngine, InstantsWithinLongStepsComeFromTheSolversInterpolation)
+{
+    // Ten-minute steps, an instant every 100 s: each instant its own state, the same as with
+    // steps of 10 s that end on it, to the solver's tolerance.
+    const instants_seen longSteps = instants_of(600, 100);
+    const instants_seen shortSteps = instants_of(10, 100);
+    ASSERT_GT(longSteps.times.size(), 100u);
+    size_t compared = 0;
+    for (size_t k = 0; k + 1 < longSteps.times.size(); k++) {
+        EXPECT_EQ(longSteps.times[k], 100.0 * (double)k) << k;
+        if (k >= shortSteps.times.size() || shortSteps.times[k] != longSteps.times[k]) continue;
+        double worst = 0;
+        for (size_t i = 0; i < longSteps.T[k].size(); i++)
+            worst = fmax(worst, fabs(longSteps.T[k][i] - shortSteps.T[k][i]));
+        // relTol 1e-6 per step: the global error stays within a few tens of it (T about 1).
+        EXPECT_LT(worst, 3e-5) << "instant at " << longSteps.times[k] << " s";
+        compared++;
+    }
+    EXPECT_GT(compared, 100u);
+    // Instants within the first internal step of a long step as well: neighbouring instants of
+    // one step differ (the fallback to the step's end would make them equal).
+    EXPECT_NE(longSteps.T[1][1], longSteps.T[2][1]);
+}
+
+// The watch's liquid figures of a wet column with a pool, run by the implicit scheme.
+engine_watch watch_wet_column(int numSpace)
+{
+    settings_values s = foam(0.10, numSpace, 10);
+    set_setting(&s, "maxIter", 0);
+    set_setting(&s, "tempTop", 253.15);
+    set_setting(&s, "tempBottom", 253.15);
+    set_setting(&s, "maxTime", 600);
+    const implicit_options o = options(IMPLICIT_BOTTOM_POOL);
+    engine_watch w = {};
+    w.wetLimit = o.wetLimit;
+    w.timeInterv = 10;
+    w.poolBottom = 1;
+    const engine_observer observer = engine_watch_observer(&w);
+    const engine_job job = {&s, &engine_implicit, &o, &observer, 1, 0};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
+    return w;
+}
+
+TEST(ThroughTheEngine, TheWatchSeesTheOverWetLayerOnTheSchemesOwnGrid)
+{
+    // Above the pool the scheme's finest cells hold more liquid than volume for a while; the
+    // record's millimetre cells average that away, the watch must not.
+    const engine_watch w = watch_wet_column(100);
+    EXPECT_GT(w.wetMax, 1.0);
+    EXPECT_NEAR(w.wetMaxDepth, 0.1, 0.001); // right above the pool
+    EXPECT_GE(w.wetMaxTime, 10);
+    EXPECT_LE(w.wetMaxTime, 60);
+    EXPECT_EQ(w.overfullTime, w.wetSince) << "more than volume from the first wet step on";
+    EXPECT_GT(w.overfullFraction, 1.0);
+    EXPECT_GT(w.wetThicknessMax, 0);
+    EXPECT_LT(w.wetThicknessMax, 0.005);
+}
