@@ -334,7 +334,7 @@ void check_profiles(checker* c, const parameter* r)
                 NUM(a * areaScale), depth(r, i).c_str());
             return;
         }
-        if (a == 0 && i > 0 && i < last && !implicit) {
+        if (!implicit && engine_explicit_refuses_area(a, i, last)) {
             add(c, "phiD", 0,
                 "the Plateau-border area from \"phiA\"..\"phiE\" (m^2) is 0 at %s, where there "
                 "are Plateau borders; the heat step of the explicit scheme divides by it there, "
