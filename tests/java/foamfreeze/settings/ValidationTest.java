@@ -173,4 +173,15 @@ class ValidationTest {
         }
         assertTrue(Validation.problems(s).get(0).message().contains("must be > 0 (absolute temperature)"));
     }
+
+    /** Text that is no valid word crosses to the engine and back whole: an unpaired surrogate becomes U+FFFD, the rest stays. */
+    @Test
+    void anyTextOfAChoiceComesBackInTheMessage() {
+        FoamSettings s = new FoamSettings();
+        s.scheme = "\uD800x\uD83D\uDE00\u0000é";
+        List<Problem> p = Validation.problems(s);
+        assertEquals("scheme", p.get(0).key());
+        assertTrue(p.get(0).message().startsWith("\"scheme\" is \"\uFFFDx\uD83D\uDE00\uFFFDé\"; it must be explicit or implicit"),
+                p.get(0).message());
+    }
 }
