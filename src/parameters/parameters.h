@@ -170,6 +170,7 @@ typedef struct setting_row {
     int scheme;              // its index in scheme_settings_table, or -1
     setting_scaling scaling; // for an intake row
     size_t offset;           // of the record field an intake row feeds
+    int optional; // 1: a settings object may lack the field (a later setting; it then reads 0)
 } setting_row;
 
 enum { SETTING_ROWS = SETTINGS_COUNT + SCHEME_SETTINGS_COUNT + 1 }; // and "fileName"
