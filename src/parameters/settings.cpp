@@ -253,6 +253,13 @@ extern "C" int setting_is_whole(int index)
     return settings_table[index].signature[0] != 'D';
 }
 
+extern "C" double setting_default(int index)
+{
+    for (const setting_row& r : settings_rows)
+        if (r.intake == index) return r.row.defaultValue;
+    return 0;
+}
+
 extern "C" int setting_is_optional(int index)
 {
     for (const setting_row& r : settings_rows)
