@@ -46,6 +46,12 @@ typedef struct engine_stepper {
     void (*finish)(void* state);
     // Its figures of the run so far; null for a scheme that has none beyond the record.
     void (*figures)(const void* state, const parameter* record, engine_figures* figures);
+    // Optional: the state at simulated time `time` s within the last step (dense output),
+    // dimensionless as in the record, into alpha and T (numSpace + 1 values each); 0 when it cannot.
+    int (*sample)(void* state, const parameter* record, double time, double* alpha, double* T);
+    // Optional: the simulated time in s at which the warmest node reached the freezing
+    // temperature within the last step, located by the scheme; negative while it has not.
+    double (*freeze_time)(const void* state);
 } engine_stepper;
 
 // The described explicit scheme: the six kernels in their order.

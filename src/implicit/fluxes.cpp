@@ -1,4 +1,6 @@
-// The column as conservative finite volumes, one cell of width dz around every node:
+// The column as conservative finite volumes on the scheme's grid (implicit_grid_build), a cell
+// around every node from the middles between it and its neighbours, half cells at the end nodes,
+// so that the cells make up the column's height exactly:
 //
 //   n d(alpha)/dt          + d(n Q)/dz   = 0,  Q = (g alpha^2 - 1/2 sqrt(alpha) d(alpha)/dz) / eta
 //   d(n alpha E)/dt        + d(n Q E)/dz = (1/heatNumber) d/dz (n alpha dT/dz)
@@ -31,7 +33,7 @@ inline double clipped(double a)
 double pool_exchange(const implicit_column* column, const double* y)
 {
     const int N = column->numSpace;
-    const double cell = column->n[N] * column->dz;
+    const double cell = column->n[N] * implicit_width(column, N);
     const double excess = y[1 + 2 * N] - column->alphaWet;
     double G = cell * column->poolRate * excess;
     if (G < 0) {
@@ -44,6 +46,40 @@ double pool_exchange(const implicit_column* column, const double* y)
 
 } // namespace
 
+// The face value is the upwind node's plus theta times half the step to the other node: theta 1 is
+// the centred face (second order), theta 0 the upwind node. theta = 1 / (1 + x^2), x half the
+// cell Peclet number of the face (gravity's speed 2 g a against the capillary diffusivity
+// sqrt(a) / 2), keeps the flux monotone at every x (theta x <= 1/2, so more liquid below never
+// draws more down) and tends to 1 as the cells shrink: second order where the liquid is
+// resolved, upwind in a layer thinner than a cell.
+extern "C" implicit_gravity implicit_gravity_flux(const implicit_column* column, int k, double A,
+                                                  double B)
+{
+    const double g = column->gravity;
+    const double* n = column->n;
+    const bool fromAbove = g >= 0;
+    const double up = fromAbove ? A : B, down = fromAbove ? B : A;
+    const double nUp = n[fromAbove ? k - 1 : k], nDown = n[fromAbove ? k : k - 1];
+    const double c = 2 * fabs(g) * column->spacing[k];
+    const double s = (A + B) * 0.5; // x^2 = c^2 s
+    const double x4 = c * c * c * c * s * s;
+    const double theta = 1 / sqrt(sqrt(1 + x4));
+    const double theta5 = theta * theta * theta * theta * theta;
+    const double theta_s = -0.5 * c * c * c * c * s * theta5 * 0.5; // d theta / dA = d theta / dB
+    const double a = up + 0.5 * theta * (down - up);
+    const double nFace = nUp + 0.5 * theta * (nDown - nUp);
+    const double a_up = 1 - 0.5 * theta + 0.5 * (down - up) * theta_s;
+    const double a_down = 0.5 * theta + 0.5 * (down - up) * theta_s;
+    const double n_each = 0.5 * (nDown - nUp) * theta_s;
+    const double byUp = g * (n_each * a * a + 2 * nFace * a * a_up);
+    const double byDown = g * (n_each * a * a + 2 * nFace * a * a_down);
+    implicit_gravity f;
+    f.flux = g * nFace * a * a;
+    f.byAbove = fromAbove ? byUp : byDown;
+    f.byBelow = fromAbove ? byDown : byUp;
+    return f;
+}
+
 extern "C" long implicit_size(int numSpace)
 {
     return 2L * numSpace + 5;
@@ -53,19 +89,23 @@ extern "C" int implicit_column_init(implicit_column* column, const parameter* re
                                     double wetLimit)
 {
     memset(column, 0, sizeof *column);
-    const int N = record->numSpace;
-    column->numSpace = N;
-    column->dz = record->dz;
+    if (!implicit_grid_build(column, record)) {
+        implicit_column_free(column);
+        return 0;
+    }
+    const int N = column->numSpace;
     column->gravity = record->gravity;
     column->conduction = 1 / record->heatNumber;
-    column->n = record->n;
+    column->n = column->nodeCount;
     column->bottom = bottom;
-    column->alphaWet = wetLimit / record->n[N];
-    // Ten thousand times faster than liquid at the wet limit crosses a cell, by gravity or by
-    // capillarity: the lowest node stays within a small fraction of alphaWet while it sheds.
+    column->alphaWet = wetLimit / column->n[N];
+    // Ten thousand times faster than liquid at the wet limit crosses the lowest cell, by gravity
+    // or by capillarity: the lowest node stays within a small fraction of alphaWet while it sheds.
     const double a = column->alphaWet;
-    column->poolRate = 1e4 * (fabs(record->gravity) * a + sqrt(a) / record->dz) / record->dz;
+    const double h = column->spacing[N];
+    column->poolRate = 1e4 * (fabs(record->gravity) * a + sqrt(a) / h) / h;
     column->view = *record;
+    column->view.numSpace = N;
 
     const size_t nodes = (size_t)N + 1;
     column->T = (double*)malloc(nodes * sizeof(double));
@@ -80,7 +120,8 @@ extern "C" int implicit_column_init(implicit_column* column, const parameter* re
         implicit_column_free(column);
         return 0;
     }
-    memcpy(column->T, record->T[0], nodes * sizeof(double));
+    // The initial areas go through the pool exchange's scratch, unused until the first step.
+    implicit_grid_initial(column, record, column->seen, column->T);
     for (size_t k = 0; k < 2 * nodes; k++) column->seen[k] = NAN;             // equal to nothing
     for (size_t i = 0; i < nodes; i++) column->E[i] = column->slope[i] = NAN; // none solved yet
     column->levels[0] = column->levels[1] = column->T;
@@ -100,6 +141,7 @@ extern "C" void implicit_column_free(implicit_column* column)
     free(column->slope);
     column->T = column->E = column->eta = column->flux = column->heat = column->seen = NULL;
     column->slope = NULL;
+    implicit_grid_free(column);
 }
 
 extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
@@ -144,8 +186,7 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
     const double* T = column->T;
     const double* E = column->E;
     const double* eta = column->eta;
-    const double dz = column->dz;
-    const double g = column->gravity;
+    const double* spacing = column->spacing;
     double* flux = column->flux;
     double* heat = column->heat;
 
@@ -153,11 +194,10 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
     for (int k = 1; k <= N; k++) {
         const double above = clipped(y[1 + 2 * (k - 1)]);
         const double below = clipped(y[1 + 2 * k]);
-        const int up = g >= 0 ? k - 1 : k;
-        const double a_up = g >= 0 ? above : below;
         const double mean_eta = (eta[k - 1] + eta[k]) * 0.5;
         const double mean_n = (n[k - 1] + n[k]) * 0.5;
-        const double gravity = g * n[up] * a_up * a_up;
+        const double gravity = implicit_gravity_flux(column, k, above, below).flux;
+        const double dz = spacing[k];
         const double capillary = mean_n * 0.5 * sqrt((above + below) * 0.5) * (below - above) / dz;
         const double G = (gravity - capillary) / mean_eta;
         const double carried = G > 0 ? G * E[k - 1] : G * E[k];
@@ -171,8 +211,9 @@ extern "C" int implicit_rhs(implicit_column* column, const double* y, double* yd
 
     ydot[0] = heat[1];
     for (int i = 0; i <= N; i++) {
-        ydot[1 + 2 * i] = (flux[i] - flux[i + 1]) / (n[i] * dz);
-        ydot[2 + 2 * i] = i == 0 || i == N ? 0 : (heat[i] - heat[i + 1]) / dz;
+        ydot[1 + 2 * i] = (flux[i] - flux[i + 1]) / (n[i] * implicit_width(column, i));
+        ydot[2 + 2 * i] =
+            i == 0 || i == N ? 0 : (heat[i] - heat[i + 1]) / implicit_width(column, i);
     }
     ydot[2 * N + 3] = heat[N];
     ydot[2 * N + 4] = flux[N + 1];

@@ -46,6 +46,8 @@ typedef struct implicit_totals {
     double wetDepth;    // depth of the column now wetter than wetLimit
     double wetDepthMax; // the deepest that layer has been
     double heatIn;      // net enthalpy that entered the inner nodes through the two end faces
+    double liquid;      // liquid in the foam, over the scheme's finite volumes
+    double enthalpy;    // enthalpy of the inner nodes, the ones whose temperature is free
     long steps;         // internal solver steps
     long rhsEvals;      // evaluations of the right-hand side, the Jacobian's included
 } implicit_totals;
@@ -58,6 +60,17 @@ implicit_state* implicit_start(parameter* record, const implicit_options* option
 // internal step. Writes level iter % 2 of alpha and T, fills eta, capacity and Q from the new
 // state and moves the fronts. Returns 1, or 0 with a message when the solver gives up.
 int implicit_step(implicit_state* state, parameter* record, int iter, char* message, size_t size);
+// The simulated time in s at which the warmest node fell to the freezing temperature within the
+// last iteration, located by the solver's root finding; -1 unless the iteration ended frozen.
+double implicit_freeze_time(const implicit_state* state);
+// The state at simulated time `time` s within the solver's last internal step (its interpolating
+// polynomial), as the record holds it: alpha (clipped at zero) and T of every node. 0 when time
+// lies outside that step. The last internal step of an iteration ends on the iteration's time.
+int implicit_sample(implicit_state* state, const parameter* record, double time, double* alpha,
+                    double* T);
+typedef struct implicit_column implicit_column;
+// The scheme's grid and its latest temperatures (T at each of its nodes, from the last step).
+const implicit_column* implicit_column_of(const implicit_state* state);
 // Liquid that ran into the pool so far.
 double implicit_pool(const implicit_state* state);
 void implicit_totals_get(const implicit_state* state, implicit_totals* totals);
@@ -91,9 +104,14 @@ implicit_point implicit_temperature_near(const parameter* record, double E, impl
 // its enthalpy is taken over that floor, and held in the Jacobian.
 #define IMPLICIT_EMPTY_FRACTION 1e-300
 
-typedef struct implicit_column {
-    int numSpace;
-    double dz;
+struct implicit_column {
+    int numSpace; // intervals of the scheme's grid (see implicit_grid_build)
+    int recordSpace;
+    int* at;           // the scheme's node of each record node, recordSpace + 1
+    double* depth;     // of each node, numSpace + 1
+    double* width;     // of each node's finite volume: half a cell at the two end nodes
+    double* spacing;   // distance of each node from the one above (spacing[0] is 0)
+    double* nodeCount; // Plateau borders per area at each node; n points to it
     double gravity;
     double conduction; // 1 / heatNumber
     const double* n;
@@ -110,12 +128,41 @@ typedef struct implicit_column {
     double* heat;  // enthalpy flux across the face above each node, N + 2
     double* slope; // scratch, N + 1: dE/dT at T
     double* seen;  // each node's alpha and Y that T, E, slope and eta were last derived from
-} implicit_column;
+};
+
+// Width of node i's finite volume: from the middle between it and the node above to the middle
+// between it and the node below, half a cell at the two end nodes, whose faces are the column's
+// ends; the volumes add up to the column's height.
+static inline double implicit_width(const implicit_column* column, int i)
+{
+    return column->width[i];
+}
+
+// The scheme's grid for a record of recordSpace intervals: its number of intervals, and the grid
+// itself into the column (0 when memory runs out; implicit_grid_free releases it either way).
+int implicit_grid_nodes(int recordSpace);
+int implicit_grid_build(implicit_column* column, const parameter* record);
+void implicit_grid_free(implicit_column* column);
+// The liquid of state y over each record node's cell (half cells at the ends), as that node's
+// alpha: the record's liquid adds up to the scheme's exactly.
+void implicit_grid_liquid(const implicit_column* column, const parameter* record, const double* y,
+                          double* alpha);
+// The record's initial alpha and T at the scheme's nodes (numSpace + 1 each).
+void implicit_grid_initial(const implicit_column* column, const parameter* record, double* alpha,
+                           double* T);
+
+// The gravity flux across the face above node k (k - 1 above it, areas A and B clipped at zero),
+// g n a^2 with a and n reconstructed at the face, and its slopes by A and B.
+typedef struct implicit_gravity {
+    double flux, byAbove, byBelow;
+} implicit_gravity;
+implicit_gravity implicit_gravity_flux(const implicit_column* column, int k, double A, double B);
 
 // 1 when the scheme can integrate the record with these options, else 0 and a message.
 int implicit_check(const parameter* record, const implicit_options* options, char* message,
                    size_t size);
 
+// Unknowns of a column of numSpace intervals of the scheme's grid.
 long implicit_size(int numSpace);
 // Allocates the scratch and copies the record's constants; 0 when memory runs out.
 int implicit_column_init(implicit_column* column, const parameter* record, int bottom,

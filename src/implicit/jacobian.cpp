@@ -56,26 +56,22 @@ face_slopes face_of(const implicit_column* column, const double* y, int k, const
     const double* T = column->T;
     const double* E = column->E;
     const double* eta = column->eta;
-    const double dz = column->dz;
-    const double g = column->gravity;
+    const double dz = column->spacing[k];
     const double A = u.wet ? y[1 + 2 * (k - 1)] : 0;
     const double B = d.wet ? y[1 + 2 * k] : 0;
 
     // The flux G as in the fluxes, and its partial derivatives by A, B and the two viscosities.
-    const bool fromAbove = g >= 0;
-    const double a_up = fromAbove ? A : B;
     const double mean_eta = (eta[k - 1] + eta[k]) * 0.5;
     const double mean_n = (n[k - 1] + n[k]) * 0.5;
-    const double gravity = g * n[fromAbove ? k - 1 : k] * a_up * a_up;
+    const implicit_gravity gravity = implicit_gravity_flux(column, k, A, B);
     const double root = sqrt((A + B) * 0.5);
     const double capillary = mean_n * 0.5 * root * (B - A) / dz;
-    const double G = (gravity - capillary) / mean_eta;
+    const double G = (gravity.flux - capillary) / mean_eta;
     const double dRoot = root > 0 ? 0.25 / root : 0;
-    const double dGravity = 2 * g * n[fromAbove ? k - 1 : k] * a_up;
     const double dCapA = mean_n * 0.5 * (dRoot * (B - A) - root) / dz;
     const double dCapB = mean_n * 0.5 * (dRoot * (B - A) + root) / dz;
-    double G_A = ((fromAbove ? dGravity : 0) - dCapA) / mean_eta;
-    double G_B = ((fromAbove ? 0 : dGravity) - dCapB) / mean_eta;
+    double G_A = (gravity.byAbove - dCapA) / mean_eta;
+    double G_B = (gravity.byBelow - dCapB) / mean_eta;
     if (!u.wet) G_A = 0;
     if (!d.wet) G_B = 0;
     const double G_etaEach = -G / mean_eta * 0.5;
@@ -112,7 +108,7 @@ face_slopes face_of(const implicit_column* column, const double* y, int k, const
 void pool_slopes(const implicit_column* column, const double* y, double* G_a, double* G_pool)
 {
     const int N = column->numSpace;
-    const double cell = column->n[N] * column->dz;
+    const double cell = column->n[N] * implicit_width(column, N);
     const double rate = cell * column->poolRate;
     const double G = rate * (y[1 + 2 * N] - column->alphaWet);
     *G_a = rate;
@@ -139,17 +135,17 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
     implicit_column_unpack(column, y);
     implicit_blocks_zero(J);
 
-    const double dz = column->dz;
     node_slopes above = slopes_of(column, y, 0);
     for (int k = 1; k <= N; k++) {
         const node_slopes below = slopes_of(column, y, k);
         const face_slopes f = face_of(column, y, k, above, below);
         // The face takes from the node above (u) and gives to the node below (d). Its four
         // columns: the two of u, then the two of d; its entries go into u's and d's rows.
-        const double fromU = -1 / (column->n[k - 1] * dz);
-        const double toD = 1 / (column->n[k] * dz);
-        const double heatU = k - 1 > 0 ? -1 / dz : 0; // end nodes hold their temperature
-        const double heatD = k < N ? 1 / dz : 0;
+        const double fromU = -1 / (column->n[k - 1] * implicit_width(column, k - 1));
+        const double toD = 1 / (column->n[k] * implicit_width(column, k));
+        // End nodes hold their temperature.
+        const double heatU = k - 1 > 0 ? -1 / implicit_width(column, k - 1) : 0;
+        const double heatD = k < N ? 1 / implicit_width(column, k) : 0;
         double* rowsU[2] = {&J->diag[4 * (k - 1)], &J->upper[4 * (k - 1)]};
         double* rowsD[2] = {&J->lower[4 * k], &J->diag[4 * k]};
         for (int c = 0; c < 4; c++) {
@@ -169,7 +165,7 @@ extern "C" int implicit_jacobian(implicit_column* column, const double* y, impli
     if (column->bottom == IMPLICIT_BOTTOM_POOL) {
         double G_a = 0, G_pool = 0;
         pool_slopes(column, y, &G_a, &G_pool);
-        const double cell = column->n[N] * dz;
+        const double cell = column->n[N] * implicit_width(column, N);
         implicit_blocks_add(J, 1 + 2 * N, 1 + 2 * N, -G_a / cell);
         implicit_blocks_add(J, 1 + 2 * N, 2 * N + 4, -G_pool / cell);
         implicit_blocks_add(J, 2 * N + 4, 1 + 2 * N, G_a);

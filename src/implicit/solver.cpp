@@ -32,6 +32,8 @@ struct implicit_state {
     double wetDepthMax;
     double wetDepth;
     double maxLiquid;
+    double freezeEnthalpy; // E(tFreeze): a node is warmer than freezing exactly when its E is above
+    double frozenAt; // scaled time the warmest node fell to freezing in the last step; -1 if not
     char solverMessage[256];
 };
 
@@ -39,6 +41,8 @@ namespace {
 
 // Beyond this many internal steps inside one dt the solver is struggling, not progressing.
 const long max_steps_per_call = 20000;
+// Roots of the freezing test within one iteration before the rest of it is integrated at once.
+const int max_roots_per_call = 100;
 
 void say(char* message, size_t size, const char* format, ...)
 {
@@ -61,6 +65,30 @@ int jacobian(double, N_Vector y, N_Vector, SUNMatrix J, void* data, N_Vector, N_
     return implicit_jacobian(&state->column, N_VGetArrayPointer(y), implicit_blocks_of(J));
 }
 
+// Zero where the warmest node is at the freezing temperature: the largest enthalpy of a node less
+// E(tFreeze). E grows with T, so the root is that of the warmest temperature, found without
+// inverting the enthalpy law.
+int warmest_above_freezing(double, N_Vector yv, double* g, void* data)
+{
+    implicit_state* state = (implicit_state*)data;
+    const implicit_column* column = &state->column;
+    const int N = column->numSpace;
+    const double* y = N_VGetArrayPointer(yv);
+    double warmest = -INFINITY;
+    for (int i = 0; i <= N; i++) {
+        double E;
+        if (i == 0 || i == N) E = implicit_enthalpy(&column->view, y[2 + 2 * i]); // held T
+        else {
+            double fraction = column->n[i] * (y[1 + 2 * i] > 0 ? y[1 + 2 * i] : 0);
+            if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
+            E = y[2 + 2 * i] / fraction;
+        }
+        if (E > warmest) warmest = E;
+    }
+    g[0] = warmest - state->freezeEnthalpy;
+    return 0;
+}
+
 // CVODE's own messages are kept for ours instead of going to stderr.
 void keep_message(int code, const char*, const char* function, char* text, void* data)
 {
@@ -71,19 +99,24 @@ void keep_message(int code, const char*, const char* function, char* text, void*
 
 void fill_state(implicit_state* state, const parameter* record)
 {
-    const int N = record->numSpace;
+    const implicit_column* column = &state->column;
+    const int N = column->numSpace;
     double* y = N_VGetArrayPointer(state->y);
     double* tol = N_VGetArrayPointer(state->tolerances);
     double* positive = N_VGetArrayPointer(state->constraints);
     double alphaMax = 0, energyMax = 0, liquidMax = 0;
     y[0] = 0;
+    // The initial areas and temperatures at the scheme's nodes, through the tolerances' storage.
+    double* alpha = tol;
+    double* temperature = positive;
+    implicit_grid_initial(column, record, alpha, temperature);
     for (int i = 0; i <= N; i++) {
-        const double a = record->alpha[0][i];
-        const double T = record->T[0][i];
+        const double a = alpha[i];
+        const double T = temperature[i];
         y[1 + 2 * i] = a;
-        y[2 + 2 * i] = i == 0 || i == N ? T : record->n[i] * a * implicit_enthalpy(record, T);
+        y[2 + 2 * i] = i == 0 || i == N ? T : column->n[i] * a * implicit_enthalpy(record, T);
         alphaMax = fmax(alphaMax, a);
-        liquidMax = fmax(liquidMax, record->n[i] * a);
+        liquidMax = fmax(liquidMax, column->n[i] * a);
         if (i > 0 && i < N) energyMax = fmax(energyMax, y[2 + 2 * i]);
     }
     if (!(energyMax > 0)) energyMax = liquidMax;
@@ -108,7 +141,7 @@ void fill_state(implicit_state* state, const parameter* record)
 // Creates everything CVODE needs; 0 with a message at the first thing that fails.
 int build_solver(implicit_state* state, const parameter* record, char* message, size_t size)
 {
-    const long size_y = implicit_size(record->numSpace);
+    const long size_y = implicit_size(state->column.numSpace);
     if (SUNContext_Create(NULL, &state->context) != 0) {
         say(message, size, "the implicit solver could not start: no memory for its context");
         return 0;
@@ -130,7 +163,7 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
         return 0;
     }
     CVodeSetErrHandlerFn(state->cvode, keep_message, state);
-    state->jacobian = implicit_blocks_matrix(record->numSpace, state->context);
+    state->jacobian = implicit_blocks_matrix(state->column.numSpace, state->context);
     state->linear = state->jacobian ? implicit_blocks_solver(state->context) : NULL;
     int flag = state->linear ? CV_SUCCESS : CV_MEM_FAIL;
     if (flag == CV_SUCCESS) flag = CVodeInit(state->cvode, rhs, 0.0, state->y);
@@ -148,6 +181,11 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     if (flag == CV_SUCCESS) flag = CVodeSetMaxStep(state->cvode, record->dt);
     if (flag == CV_SUCCESS) flag = CVodeSetMaxNumSteps(state->cvode, max_steps_per_call);
     if (flag == CV_SUCCESS) flag = CVodeSetConstraints(state->cvode, state->constraints);
+    // The instant of full freezing: the warmest node falling through tFreeze.
+    int falling = -1;
+    if (flag == CV_SUCCESS) flag = CVodeRootInit(state->cvode, 1, warmest_above_freezing);
+    if (flag == CV_SUCCESS) flag = CVodeSetRootDirection(state->cvode, &falling);
+    if (flag == CV_SUCCESS) flag = CVodeSetNoInactiveRootWarn(state->cvode);
     if (flag != CV_SUCCESS) {
         char* name = CVodeGetReturnFlagName(flag);
         say(message, size, "the implicit solver could not start (%s%s%s)", name ? name : "?",
@@ -158,26 +196,29 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     return 1;
 }
 
-// The largest liquid fraction and the over-wet layer of one level.
-void measure_wetness(implicit_state* state, const parameter* record, int level)
+// The largest liquid fraction and the over-wet layer of the state.
+void measure_wetness(implicit_state* state)
 {
-    const int N = record->numSpace;
-    const double* alpha = record->alpha[level];
+    const implicit_column* column = &state->column;
+    const int N = column->numSpace;
+    const double* y = N_VGetArrayPointer(state->y);
     // The lowest node of a pool bottom sits at the wet limit by construction.
     const int last = state->options.bottom == IMPLICIT_BOTTOM_POOL ? N - 1 : N;
-    int wet = 0;
+    double wet = 0;
     double maxLiquid = 0;
     for (int i = 0; i <= N; i++) {
-        const double liquid = record->n[i] * alpha[i];
+        const double liquid = column->n[i] * y[1 + 2 * i];
         if (liquid > maxLiquid) maxLiquid = liquid;
-        if (i <= last && liquid > state->options.wetLimit) wet++;
+        if (i <= last && liquid > state->options.wetLimit) wet += implicit_width(column, i);
     }
     state->maxLiquid = maxLiquid;
-    state->wetDepth = wet * record->dz;
+    state->wetDepth = wet;
     if (state->wetDepth > state->wetDepthMax) state->wetDepthMax = state->wetDepth;
 }
 
-// The new state into level `level` of the record, with the properties and fluxes that go with it.
+// The new state into level `level` of the record, with the properties and fluxes that go with it:
+// the temperatures of the record's nodes (nodes of the scheme's grid too), the liquid of their
+// cells.
 void write_level(implicit_state* state, parameter* record, int level)
 {
     const int N = record->numSpace;
@@ -186,16 +227,15 @@ void write_level(implicit_state* state, parameter* record, int level)
     implicit_rhs(column, y, state->slopes);
     double* alpha = record->alpha[level];
     double* T = record->T[level];
-    for (int i = 0; i <= N; i++) {
-        alpha[i] = y[1 + 2 * i];
-        T[i] = column->T[i];
-    }
+    implicit_grid_liquid(column, record, y, alpha);
+    for (int i = 0; i <= N; i++) T[i] = column->T[column->at[i]];
+    // The flux across the scheme's face right above each record node.
     record->Q[0] = 0;
-    for (int k = 1; k <= N; k++) record->Q[k] = column->flux[k] / record->n[k];
+    for (int k = 1; k <= N; k++) record->Q[k] = column->flux[column->at[k]] / record->n[k];
     // calc_eta and calc_cp read level (iter + 1) % 2; this count makes that the new level.
     calc_eta(record, level + 1);
     calc_cp(record, level + 1);
-    measure_wetness(state, record, level);
+    measure_wetness(state);
 }
 
 } // namespace
@@ -210,6 +250,8 @@ extern "C" implicit_state* implicit_start(parameter* record, const implicit_opti
         return NULL;
     }
     state->options = *options;
+    state->freezeEnthalpy = implicit_enthalpy(record, record->tFreeze);
+    state->frozenAt = -1;
     if (!implicit_column_init(&state->column, record, options->bottom, options->wetLimit)) {
         say(message, size, "the implicit solver could not start: out of memory");
         implicit_finish(state);
@@ -219,7 +261,7 @@ extern "C" implicit_state* implicit_start(parameter* record, const implicit_opti
         implicit_finish(state);
         return NULL;
     }
-    measure_wetness(state, record, 0);
+    measure_wetness(state);
     return state;
 }
 
@@ -235,8 +277,15 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
         return 0;
     }
     state->solverMessage[0] = '\0';
+    state->frozenAt = -1;
     CVodeSetStopTime(state->cvode, target);
-    const int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    double located = -1;
+    int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    // A root ends the call early: note the instant and go on to the end of the iteration.
+    for (int roots = 0; flag == CV_ROOT_RETURN && roots < max_roots_per_call; roots++) {
+        located = reached;
+        flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    }
     if (flag < 0) {
         char* name = CVodeGetReturnFlagName(flag);
         say(message, size,
@@ -249,7 +298,44 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     }
     write_level(state, record, iter % 2);
     det_freezing_front(record, iter);
+    // Only a fall that the iteration ends below freezing is the column's freezing instant.
+    if (array_max(record->T[iter % 2], record->numSpace) < record->tFreeze)
+        state->frozenAt = located;
     return 1;
+}
+
+extern "C" double implicit_freeze_time(const implicit_state* state)
+{
+    return state->frozenAt < 0 ? -1 : state->frozenAt * state->column.view.timeScale;
+}
+
+extern "C" int implicit_sample(implicit_state* state, const parameter* record, double time,
+                               double* alpha, double* T)
+{
+    const implicit_column* column = &state->column;
+    const int N = record->numSpace;
+    N_Vector at = N_VClone(state->y);
+    if (at == NULL) return 0;
+    const int flag = CVodeGetDky(state->cvode, time / record->timeScale, 0, at);
+    const double* y = N_VGetArrayPointer(at);
+    if (flag == CV_SUCCESS) implicit_grid_liquid(column, record, y, alpha);
+    for (int i = 0; flag == CV_SUCCESS && i <= N; i++) {
+        const int j = column->at[i];
+        if (i == 0 || i == N) {
+            T[i] = y[2 + 2 * j];
+            continue;
+        }
+        double fraction = column->n[j] * (y[1 + 2 * j] > 0 ? y[1 + 2 * j] : 0);
+        if (fraction < IMPLICIT_EMPTY_FRACTION) fraction = IMPLICIT_EMPTY_FRACTION;
+        T[i] = implicit_temperature(record, y[2 + 2 * j] / fraction, column->T[j]);
+    }
+    N_VDestroy(at);
+    return flag == CV_SUCCESS;
+}
+
+extern "C" const implicit_column* implicit_column_of(const implicit_state* state)
+{
+    return &state->column;
 }
 
 extern "C" double implicit_pool(const implicit_state* state)
@@ -266,6 +352,12 @@ extern "C" void implicit_totals_get(const implicit_state* state, implicit_totals
     totals->wetDepth = state->wetDepth;
     totals->wetDepthMax = state->wetDepthMax;
     totals->heatIn = y[0] - y[2 * N + 3];
+    const implicit_column* column = &state->column;
+    totals->liquid = totals->enthalpy = 0;
+    for (int i = 0; i <= N; i++) {
+        totals->liquid += column->n[i] * y[1 + 2 * i] * implicit_width(column, i);
+        if (i > 0 && i < N) totals->enthalpy += y[2 + 2 * i] * implicit_width(column, i);
+    }
     totals->steps = 0;
     totals->rhsEvals = 0;
     long count = 0;

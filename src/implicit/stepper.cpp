@@ -34,10 +34,21 @@ void stepper_figures(const void* state, const parameter* record, engine_figures*
     figures->solverSteps = totals.steps;
 }
 
+int stepper_sample(void* state, const parameter* record, double time, double* alpha, double* T)
+{
+    return implicit_sample((implicit_state*)state, record, time, alpha, T);
+}
+
+double stepper_freeze_time(const void* state)
+{
+    return implicit_freeze_time((const implicit_state*)state);
+}
+
 } // namespace
 
-extern "C" const engine_stepper engine_implicit = {"implicit", stepper_start, stepper_step,
-                                                   stepper_finish, stepper_figures};
+extern "C" const engine_stepper engine_implicit = {
+    "implicit",      stepper_start,  stepper_step,       stepper_finish,
+    stepper_figures, stepper_sample, stepper_freeze_time};
 
 extern "C" implicit_options implicit_options_from(const scheme_values* values)
 {

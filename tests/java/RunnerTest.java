@@ -281,11 +281,10 @@ class RunnerTest {
         assertTrue(report.contains("\n#scheme implicit (finite volumes, CVODE BDF with error control): relTol 1e-06, "
                 + "absTol 1e-09, bottom pool, wetLimit 0.36\n"), report.substring(0, 2000));
 
-        // Warned once, with the time and the depth, when the liquid first passed the wet limit.
+        // Over the pool the nodes' cells stay below the wet limit: the thin over-wet layer of the
+        // first seconds lies within the implicit scheme's finer cells at the bottom.
         List<String> warnings = r.err.lines().filter(l -> l.contains("warning:")).toList();
-        assertEquals(1, warnings.size(), r.err);
-        assertTrue(warnings.get(0).matches("foamfreeze: warning: after \\d+\\.\\d s the liquid fraction reached 0\\.\\d+ "
-                + "at \\d+\\.\\d\\d cm from the top, above wetLimit 0\\.36: .*"), warnings.get(0));
+        assertEquals(0, warnings.size(), r.err);
 
         Matcher pool = Pattern.compile("\n  pool: +(\\d+\\.\\d+) mm of liquid below the foam\n").matcher(r.out);
         assertTrue(pool.find(), r.out);
@@ -295,7 +294,7 @@ class RunnerTest {
         assertEquals(0, pools[0]);
         assertEquals(depth, 1000 * pools[pools.length - 1], 0.005, "the fronts table ends with the summary's pool");
         assertTrue(r.out.contains("  scheme:         implicit, relTol 1e-6, bottom pool, "), r.out);
-        assertTrue(r.out.contains("  over-wet layer: at most 1.00 mm deep"), r.out);
+        assertTrue(r.out.contains("  over-wet layer: none"), r.out);
     }
 
     @Test

@@ -58,10 +58,13 @@ class SchemeTest {
                 + "#scheme implicit (finite volumes, CVODE BDF with error control): relTol 1e-06, absTol 1e-09, "
                 + "bottom pool, wetLimit 0.36\n\n\n\n#time passed: 0.000000 s iterations: 0 "), text.substring(0, 2000));
         assertTrue(r.tempNow[s.numSpace / 2] < s.tempFreeze, "frozen through");
-        assertTrue(r.iterations() > 100 && r.iterations() < 5 * 360, "frozen in " + r.iterations());
-        // The pool holds what the foam lost: liquid per unit cross-section, in metres.
+        assertTrue(r.iterations() > 100 && r.iterations() < 6 * 360, "frozen in " + r.iterations());
+        // The pool holds what the foam lost: liquid per unit cross-section, in metres, over the
+        // nodes' cells (half cells at the two ends).
         double cell = s.foamHeight / s.numSpace;
-        double lost = (Arrays.stream(r.liquidStart).sum() - Arrays.stream(r.liquidNow).sum()) * cell;
+        int last = s.numSpace;
+        double lost = (Arrays.stream(r.liquidStart).sum() - Arrays.stream(r.liquidNow).sum()
+                - 0.5 * (r.liquidStart[0] + r.liquidStart[last] - r.liquidNow[0] - r.liquidNow[last])) * cell;
         assertTrue(s.runFigures[0] > 0.005 && s.runFigures[0] < 0.010, "pool " + s.runFigures[0]);
         assertEquals(lost, s.runFigures[0], 1e-6 * lost, "pool against the liquid the foam lost");
         assertTrue(s.runFigures[1] >= r.iterations(), "solver steps " + s.runFigures[1]);

@@ -115,7 +115,16 @@ class StabilityTest {
         for (double v : end.liquidNow) {
             assertTrue(v >= 0 && Double.isFinite(v));
         }
-        assertEquals(end.totalLiquid(end.liquidStart), end.totalLiquid(end.liquidNow), 1e-9 * end.totalLiquid(end.liquidStart));
+        // The implicit scheme's cells: half cells at the two end nodes.
+        assertEquals(cellLiquid(end.liquidStart), cellLiquid(end.liquidNow), 1e-9 * cellLiquid(end.liquidStart));
+    }
+
+    private static double cellLiquid(double[] liquid) {
+        double sum = 0.5 * (liquid[0] + liquid[liquid.length - 1]);
+        for (int i = 1; i < liquid.length - 1; i++) {
+            sum += liquid[i];
+        }
+        return sum;
     }
 
     @Test

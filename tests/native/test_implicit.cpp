@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/estimate.h"
 #include "fixtures.h"
 #include "implicit/implicit.h"
 #include "model/model.h"
@@ -42,11 +43,14 @@ void explicit_iterations(parameter* record, int first, int last)
         engine_explicit.step(NULL, record, iter, message, sizeof message);
 }
 
-// Sum of n alpha dz over every node of a level: the total liquid the report prints.
+// Sum of n alpha dz over the record's nodes with half cells at the two ends: the liquid of a level
+// as the record's nodes describe it.
 double total_liquid(const parameter* record, int level)
 {
-    double sum = 0;
-    for (int i = 0; i <= record->numSpace; i++) sum += record->alpha[level][i] * record->n[i];
+    const int N = record->numSpace;
+    double sum =
+        0.5 * (record->alpha[level][0] * record->n[0] + record->alpha[level][N] * record->n[N]);
+    for (int i = 1; i < N; i++) sum += record->alpha[level][i] * record->n[i];
     return sum * record->dz;
 }
 
@@ -91,14 +95,9 @@ struct implicit_run {
         implicit_totals_get(state, &t);
         return t;
     }
-    // Enthalpy of the inner nodes, the ones whose temperature is free.
-    double inner_enthalpy() const
-    {
-        double sum = 0;
-        for (int i = 1; i < record.numSpace; i++)
-            sum += record.n[i] * alpha()[i] * implicit_enthalpy(&record, T()[i]);
-        return sum * record.dz;
-    }
+    // The scheme's own liquid in the foam and enthalpy of the inner nodes, over its cells.
+    double liquid() const { return totals().liquid; }
+    double inner_enthalpy() const { return totals().enthalpy; }
     double seconds() const { return iter * record.dt * record.timeScale; }
 };
 
@@ -213,31 +212,35 @@ void PrintTo(const jacobian_case& c, std::ostream* out)
 // warm, the areas falling downwards with a ripple so that the capillary flux changes sign; its
 // state y and the Jacobian there.
 struct mid_freeze {
-    static const int N = 24;
+    static const int intervals = 24; // of the record; the scheme's grid is finer at the ends
     parameter record;
     implicit_column column;
     implicit_blocks J;
+    int N;
     std::vector<double> y;
 
-    explicit mid_freeze(const jacobian_case& c) : y(implicit_size(N))
+    explicit mid_freeze(const jacobian_case& c)
     {
-        settings_values s = foam(c.liquidFraction, N, 1);
+        settings_values s = foam(c.liquidFraction, intervals, 1);
         set_setting(&s, "gravity", c.gravity);
         record = make_column(s);
         implicit_column_init(&column, &record, c.bottom, 0.36);
+        N = column.numSpace;
+        y.resize(implicit_size(N));
         implicit_blocks_init(&J, N);
         const parameter& p = record;
-        const double wet = 0.36 / p.n[N];
+        const double* n = column.n;
+        const double wet = 0.36 / n[N];
         for (int i = 0; i <= N; i++) {
-            const double z = (double)i / N;
-            const double a = p.alpha[0][i] * (0.5 + z * z) * (1 + 0.2 * sin(7.0 * i));
+            const double z = column.depth[i] / p.height;
+            const double a = p.alpha[0][0] * (0.5 + z * z) * (1 + 0.2 * sin(7.0 * i));
             const double T = p.tFreeze + (40 * z - 6 + 0.3 * sin(3.0 * i)) / p.tScale;
             y[1 + 2 * i] = i == N && c.bottom == IMPLICIT_BOTTOM_POOL ? wet * c.lowestWet : a;
-            y[2 + 2 * i] = i == 0 || i == N ? T : p.n[i] * a * implicit_enthalpy(&p, T);
+            y[2 + 2 * i] = i == 0 || i == N ? T : n[i] * a * implicit_enthalpy(&p, T);
         }
         y[0] = 0.1;
         y[2 * N + 3] = 0.2;
-        y[2 * N + 4] = c.poolCells * p.n[N] * p.dz * wet;
+        y[2 * N + 4] = c.poolCells * n[N] * implicit_width(&column, N) * wet; // lowest node's cell
         implicit_jacobian(&column, y.data(), &J);
     }
     ~mid_freeze()
@@ -431,7 +434,10 @@ TEST_P(WholeRun, FreezesThroughConservingLiquidAndEnthalpy)
     const whole_run c = GetParam();
     implicit_run run(foam(c.liquidFraction, c.numSpace, c.timeInterv), options(c.bottom));
     ASSERT_NE(run.state, nullptr) << run.message;
-    const double liquid = total_liquid(&run.record, 0);
+    const double liquid = run.liquid();
+    // A uniform column starts with its liquid fraction times its height, not one cell more.
+    EXPECT_NEAR(liquid, c.liquidFraction * run.record.height, 1e-12 * liquid);
+    EXPECT_NEAR(total_liquid(&run.record, 0), liquid, 1e-12 * liquid);
     const double enthalpy = run.inner_enthalpy();
     double enthalpyScale = 0; // the largest change of enthalpy the balance must account for
     double worstLiquid = 0, worstHeat = 0, smallestArea = 1;
@@ -439,6 +445,8 @@ TEST_P(WholeRun, FreezesThroughConservingLiquidAndEnthalpy)
     while (!run.frozen() && run.iter < limit) {
         ASSERT_TRUE(run.step()) << run.message;
         const implicit_totals t = run.totals();
+        worstLiquid = fmax(worstLiquid, fabs(t.liquid + t.pool - liquid));
+        // The record's cells hold the same liquid as the scheme's.
         worstLiquid =
             fmax(worstLiquid, fabs(total_liquid(&run.record, run.iter % 2) + t.pool - liquid));
         const double change = run.inner_enthalpy() - enthalpy;
@@ -471,16 +479,82 @@ INSTANTIATE_TEST_SUITE_P(
                       whole_run{"TwentyPercentClosed", 0.20, 100, 10, IMPLICIT_BOTTOM_CLOSED}),
     [](const ::testing::TestParamInfo<whole_run>& info) { return std::string(info.param.name); });
 
+// ---- the freezing instant and the dense output ----
+
+// Runs until frozen; the located instant in s (negative when none was located).
+double located_freezing(implicit_run& run)
+{
+    while (!run.frozen() && run.iter < 100000)
+        if (!run.step()) return NAN;
+    return implicit_freeze_time(run.state);
+}
+
+TEST(FreezingInstant, IsLocatedInsideTheLastIterationAsAFineStepFindsIt)
+{
+    implicit_options fine = options();
+    fine.relTol = 1e-9;
+    implicit_run reference(foam(0.001, 60, 1), fine);
+    ASSERT_NE(reference.state, nullptr) << reference.message;
+    const double exact = located_freezing(reference);
+    ASSERT_GT(exact, (reference.iter - 1) * 1.0) << reference.message;
+    ASSERT_LE(exact, reference.iter * 1.0);
+    // Steps of ten minutes: the instant falls inside the last one, where the step's end was
+    // up to 600 s late, and agrees with the fine steps to well under a second.
+    for (double interval : {60.0, 600.0}) {
+        implicit_run run(foam(0.001, 60, interval), options());
+        ASSERT_NE(run.state, nullptr) << run.message;
+        const double at = located_freezing(run);
+        EXPECT_GT(at, (run.iter - 1) * interval) << interval;
+        EXPECT_LE(at, run.iter * interval) << interval;
+        EXPECT_NEAR(at, exact, 0.5) << interval;
+        printf("freezing located at %.3f s with steps of %g s (fine steps: %.3f s; the end of the "
+               "step: %.0f s)\n",
+               at, interval, exact, run.seconds());
+    }
+    // Before the column freezes, no instant.
+    implicit_run warmRun(warm(foam(0.05, 40, 60)), options());
+    ASSERT_TRUE(warmRun.run_to(10)) << warmRun.message;
+    EXPECT_LT(implicit_freeze_time(warmRun.state), 0);
+}
+
+TEST(DenseOutput, GivesTheStateAtTheEndOfTheStepAndNearIt)
+{
+    implicit_run run(foam(0.10, 50, 60), options(IMPLICIT_BOTTOM_POOL));
+    ASSERT_NE(run.state, nullptr) << run.message;
+    ASSERT_TRUE(run.run_to(30)) << run.message; // mid-freeze, the liquid still draining
+    const int N = run.record.numSpace;
+    std::vector<double> alpha(N + 1), T(N + 1), alphaNear(N + 1), TNear(N + 1);
+    ASSERT_TRUE(implicit_sample(run.state, &run.record, run.seconds(), alpha.data(), T.data()));
+    for (int i = 0; i <= N; i++) {
+        EXPECT_NEAR(alpha[i], run.alpha()[i], 1e-12 * run.alpha()[i]) << i;
+        EXPECT_NEAR(T[i], run.T()[i], 1e-12 * run.T()[i]) << i;
+    }
+    // A millisecond earlier: within the solver's last step, and nearly the same state.
+    ASSERT_TRUE(implicit_sample(run.state, &run.record, run.seconds() - 1e-3, alphaNear.data(),
+                                TNear.data()));
+    for (int i = 0; i <= N; i++) {
+        EXPECT_NEAR(alphaNear[i], alpha[i], 1e-5 * alpha[i]) << i;
+        EXPECT_NEAR(TNear[i], T[i], 1e-5 * T[i]) << i;
+    }
+    // Long before the last step: the solver no longer holds that state.
+    EXPECT_FALSE(implicit_sample(run.state, &run.record, 60, alpha.data(), T.data()));
+}
+
 // ---- resting drainage profiles ----
 
-// Largest relative distance of the column's areas from the profile exact(z).
+// Largest relative distance of the record's areas from the profile whose integral is
+// primitive(z): each record node holds the mean of its cell (half cells at the ends).
 template <class F>
-double profile_error(const implicit_run& run, F exact)
+double profile_error(const implicit_run& run, F primitive)
 {
+    const int N = run.record.numSpace;
+    const double dz = run.record.dz;
     double worst = 0;
-    for (int i = 0; i <= run.record.numSpace; i++) {
-        const double a = exact(i * run.record.dz);
-        worst = fmax(worst, fabs(run.alpha()[i] - a) / a);
+    for (int i = 0; i <= N; i++) {
+        const double lo = i == 0 ? 0 : (i - 0.5) * dz;
+        const double hi = i == N ? run.record.height : (i + 0.5) * dz;
+        const double mean = (primitive(hi) - primitive(lo)) / (hi - lo);
+        worst = fmax(worst, fabs(run.alpha()[i] - mean) / mean);
     }
     return worst;
 }
@@ -493,7 +567,7 @@ settings_values resting_column(double liquidFraction, int numSpace)
     return s;
 }
 
-TEST(RestingProfile, ClosedColumnReachesOneOverSquareAndConvergesUnderRefinement)
+TEST(RestingProfile, ClosedColumnReachesOneOverSquareAndConvergesAtSecondOrder)
 {
     double previous = INFINITY;
     for (int numSpace : {40, 80, 160}) {
@@ -502,21 +576,18 @@ TEST(RestingProfile, ClosedColumnReachesOneOverSquareAndConvergesUnderRefinement
         const double liquid = total_liquid(&run.record, 0);
         ASSERT_TRUE(run.run_to(144)) << run.message;
         // alpha = 1/(c - g z)^2 with c set by the column's liquid (n is uniform).
-        const double g = run.record.gravity, dz = run.record.dz, n = run.record.n[0];
+        const double g = run.record.gravity, n = run.record.n[0];
         const double h = run.record.height;
-        auto held = [&](double c) {
-            double sum = 0;
-            for (int i = 0; i <= numSpace; i++) sum += n * dz / pow(c - g * i * dz, 2.0);
-            return sum - liquid;
-        };
+        auto held = [&](double c) { return n / g * (1 / (c - g * h) - 1 / c) - liquid; };
         const double c = bisect(held, g * h * (1 + 1e-12) + 1e-9, g * h + 1e6);
-        const double error = profile_error(run, [&](double z) { return 1 / pow(c - g * z, 2.0); });
-        // The upwind gravity flux is first order: the error about halves with the cells.
-        EXPECT_LT(error, 0.25) << numSpace;
-        EXPECT_LT(error, 0.7 * previous) << numSpace;
+        const double error = profile_error(run, [&](double z) { return 1 / (g * (c - g * z)); });
+        // The wet layer at the bottom resolved on every grid: a fraction of a per cent, and less
+        // than half of it on cells half as wide.
+        EXPECT_LT(error, 0.005) << numSpace;
+        EXPECT_LT(error, 0.5 * previous) << numSpace;
+        previous = error;
         printf("resting profile, %s bottom, %d intervals: largest relative error %.4f\n", "closed",
                numSpace, error);
-        previous = error;
     }
 }
 
@@ -531,16 +602,40 @@ TEST(RestingProfile, PoolHoldsTheWetLimitAtTheBottomAndTakesTheRest)
         const double g = run.record.gravity, h = run.record.height, n = run.record.n[numSpace];
         const double wet = 0.36 / n;
         const double error =
-            profile_error(run, [&](double z) { return 1 / pow(1 / sqrt(wet) + g * (h - z), 2.0); });
-        EXPECT_LT(error, 0.25) << numSpace;
-        EXPECT_LT(error, 0.7 * previous) << numSpace;
+            profile_error(run, [&](double z) { return 1 / (g * (1 / sqrt(wet) + g * (h - z))); });
+        EXPECT_LT(error, 0.005) << numSpace;
+        EXPECT_LT(error, 0.5 * previous) << numSpace;
+        previous = error;
         printf("resting profile, %s bottom, %d intervals: largest relative error %.4f\n", "pool",
                numSpace, error);
-        previous = error;
-        EXPECT_NEAR(run.alpha()[numSpace], wet, 1e-9 * wet);
-        const double foamLiquid = total_liquid(&run.record, run.iter % 2);
+        const double foamLiquid = run.liquid();
         EXPECT_NEAR(run.totals().pool, liquid - foamLiquid, 1e-12 * liquid);
         EXPECT_GT(run.totals().pool, 0);
+    }
+}
+
+// ---- the order of convergence ----
+
+// Where the solution is smooth (a 2 cm column without drainage, so no wet layer and no drainage
+// front), the time to full freezing converges at second order: observed from each three grids.
+TEST(Convergence, SmoothFreezingIsSecondOrder)
+{
+    std::vector<double> times;
+    for (int numSpace : {20, 40, 80, 160}) {
+        settings_values s = foam(0.05, numSpace, 10);
+        set_setting(&s, "gravity", 0);
+        set_setting(&s, "foamHeight", 0.02);
+        set_setting(&s, "maxIter", 0);
+        const implicit_options o = options();
+        engine_result result;
+        times.push_back(engine_freezing_time(&s, &engine_implicit, &o, &result));
+        ASSERT_EQ(result.status, ENGINE_DONE) << result.message;
+    }
+    for (size_t k = 0; k + 2 < times.size(); k++) {
+        const double order = log2((times[k] - times[k + 1]) / (times[k + 1] - times[k + 2]));
+        printf("smooth freezing, grids %d/%d/%d: observed order %.2f\n", 20 << k, 40 << k, 80 << k,
+               order);
+        EXPECT_GT(order, 1.8);
     }
 }
 
@@ -549,11 +644,13 @@ TEST(RestingProfile, PoolHoldsTheWetLimitAtTheBottomAndTakesTheRest)
 // Depth of the upper front: where T crosses tFreeze, between the nodes that straddle it.
 double upper_front(const implicit_run& run)
 {
-    const double* T = run.T();
+    // On the scheme's own nodes, finer than the record's near the ends where the front starts.
+    const implicit_column* column = implicit_column_of(run.state);
+    const double* T = column->T;
     const double tf = run.record.tFreeze;
-    for (int i = 0; i < run.record.numSpace; i++)
+    for (int i = 0; i < column->numSpace; i++)
         if (T[i] <= tf && T[i + 1] > tf)
-            return (i + (tf - T[i]) / (T[i + 1] - T[i])) * run.record.dz;
+            return column->depth[i] + (tf - T[i]) / (T[i + 1] - T[i]) * column->spacing[i + 1];
     return NAN;
 }
 
@@ -594,12 +691,10 @@ TEST(Stefan, WithoutGravityTheFrontsFollowTheNeumannSolution)
         }
         grid++;
     }
-    double coarse = 0, fine = 0;
-    for (size_t k = 0; k < errors[0].size(); k++) {
-        coarse += errors[0][k];
-        fine += errors[1][k];
-    }
-    EXPECT_LT(fine, coarse);
+    // Both grids give the same fronts: what is left against the sharp front is the latent-heat
+    // peak's width (about 0.8 % at cW = 1 K), not the grid.
+    for (size_t k = 0; k < errors[0].size(); k++)
+        EXPECT_NEAR(errors[1][k], errors[0][k], 1e-3) << minutes[k] << " min";
 }
 
 // ---- against the explicit scheme where that one is stable ----
@@ -712,9 +807,9 @@ TEST(ThroughTheEngine, AWetColumnFreezesWithTheSchemeFiguresBeforeEveryRefresh)
     EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
     EXPECT_TRUE(engine_report_close(&report));
 
-    // Frozen within five hours at 10 s a step; figures come right before each refresh.
+    // Frozen within six hours at 10 s a step; figures come right before each refresh.
     EXPECT_GT(result.iter, 100);
-    EXPECT_LT(result.iter, 5 * 360);
+    EXPECT_LT(result.iter, 6 * 360);
     ASSERT_GE(heard.events.size(), 3u);
     EXPECT_EQ(heard.events.back(), "end " + std::to_string(result.iter));
     for (size_t k = 0; k < heard.events.size(); k++) {

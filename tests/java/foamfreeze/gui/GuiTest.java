@@ -208,7 +208,7 @@ class GuiTest {
     }
 
     @Test
-    void aWetFoamChosenInTheChoiceBoxesFreezesIntoItsPoolWithTheWarning() throws Exception {
+    void aWetFoamChosenInTheChoiceBoxesFreezesIntoItsPool() throws Exception {
         FoamSettings s = shortColumn();
         s.foamHeight = 0.1;
         s.numSpace = 100;
@@ -236,8 +236,9 @@ class GuiTest {
         assertEquals(1.0, last.frozenShare());
         assertTrue(last.poolDepth > 0.008, "pool " + last.poolDepth);
         assertTrue(text(w.status).matches("finished: iteration \\d+, .*, 100 % frozen, pool 9\\.\\d\\d mm, .*"), text(w.status));
-        await(() -> text(w.notice).startsWith("warning: after "), "the wet-limit warning");
-        assertTrue(text(w.notice).contains("above wetLimit 0.36"), text(w.notice));
+        // Over the pool the nodes' cells stay below the wet limit (the implicit scheme resolves the
+        // wet layer on finer cells of its own).
+        assertFalse(text(w.notice).contains("above wetLimit"), text(w.notice));
     }
 
     @Test

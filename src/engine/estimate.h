@@ -1,0 +1,40 @@
+// The discretisation error of a run's time to full freezing, estimated from the same column on
+// coarser grids (Richardson extrapolation with the order the grids show), and the plain freezing
+// time of a run without outputs that the estimate is built from.
+#ifndef FOAMFREEZE_ESTIMATE_H
+#define FOAMFREEZE_ESTIMATE_H
+
+#include "engine.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Runs the settings to their end without observers and returns the simulated time in s at which
+// the warmest node fell below the freezing temperature: the scheme's own located instant where
+// it has one, else interpolated between the last two iterations. NAN when the run ended
+// otherwise (result says how).
+double engine_freezing_time(const settings_values* settings, const engine_stepper* stepper,
+                            const void* options, engine_result* result);
+
+typedef struct engine_estimate {
+    int made;         // 1 when the estimate below was made; 0 with the reason in why
+    int grids[3];     // numSpace of the run and of its two coarser solutions
+    double times[3];  // their times to full freezing, s
+    double order;     // observed order of convergence
+    double converged; // extrapolated time, s
+    double error;     // estimated relative error of the run's time (times[0])
+    char why[256];
+} engine_estimate;
+
+// Solves the column of settings on grids half and a quarter as fine (the explicit scheme with
+// steps that keep dt/dz^2) and estimates the error of the time to full freezing. fineTime is the
+// run's own freezing time in s when it is known, NAN to solve it here as well.
+int engine_estimate_error(const settings_values* settings, const engine_stepper* stepper,
+                          const void* options, double fineTime, engine_estimate* estimate);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
