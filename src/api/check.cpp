@@ -315,7 +315,8 @@ void check_profiles(checker* c, const parameter* r)
     const bool implicit = c->scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
     const double wetLimit = c->scheme.real[SCHEME_SETTING_WET_LIMIT];
     const int last = r->numSpace;
-    int wettest = -1, wet = 0;
+    int wettest = -1;
+    double wet = 0; // nodes wetter than the limit, the end nodes by their half cells
     double wettestFraction = 0;
     for (int i = 0; i <= last; i++) {
         const double n = profile_cubic(r->bubble, i, r->dz);
@@ -351,7 +352,7 @@ void check_profiles(checker* c, const parameter* r)
             return;
         }
         if (fraction > wetLimit) {
-            wet++;
+            wet += i == 0 || i == last ? 0.5 : 1;
             if (wettest < 0 || fraction > wettestFraction) wettest = i, wettestFraction = fraction;
         }
     }
