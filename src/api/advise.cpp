@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ const char* num(const std::string& text)
     return text.c_str();
 }
 
+// The nodes of a grid of numSpace intervals; throws for none.
+size_t nodes(int numSpace)
+{
+    if (numSpace < 1) throw std::invalid_argument("the grid needs at least one interval");
+    return (size_t)numSpace + 1;
+}
+
 // The grid quantities the estimates need, in scaled units.
 struct grid {
     int last;
@@ -65,7 +73,7 @@ struct grid {
           capLow(std::min(1.0, 1
                                    + v.real[SETTING_LATENT] / v.real[SETTING_CP]
                                          / v.real[SETTING_CW] / sqrt(6.28318))),
-          n(numSpace + 1), a(numSpace + 1)
+          n(nodes(numSpace)), a(nodes(numSpace))
     {
         for (int i = 0; i <= numSpace; i++) {
             // Liquid runs down for positive gravity; mirror the column when it runs up.
@@ -315,12 +323,23 @@ double api_round_down(double v)
     return strtod(text, NULL);
 }
 
+// The estimates hold a few profiles of the grid: what they cannot hold (or a grid of no
+// interval) is a warning on numSpace, never an exception out of the interface.
 extern "C" void ff_advise(const ff_values* values, ff_advice* advice)
 {
     settings_values v;
     scheme_values scheme;
     api_engine_values(values, &v, &scheme);
-    advise_values(v, scheme, advice);
+    try {
+        advise_values(v, scheme, advice);
+    } catch (const std::exception& e) {
+        memset(advice, 0, sizeof *advice);
+        advice->gatheredLiquidFraction = NAN;
+        warn(advice, "numSpace",
+             format("no stability advice for \"numSpace\" %lld: %s", v.whole[SETTING_NUM_SPACE],
+                    e.what()));
+        snprintf(advice->summary, sizeof advice->summary, "%.500s", advice->warning[0].message);
+    }
 }
 
 extern "C" void ff_advise_explain(const ff_values* values, const char* message, char* out,
@@ -338,7 +357,7 @@ extern "C" void ff_advise_explain(const ff_values* values, const char* message, 
         return;
     }
     ff_advice advice;
-    advise_values(v, scheme, &advice);
+    ff_advise(values, &advice);
     const ff_problem* cause = find_warning(advice, "numSpace");
     if (cause == NULL) cause = find_warning(advice, "timeInterv");
     if (cause == NULL) {
@@ -350,7 +369,27 @@ extern "C" void ff_advise_explain(const ff_values* values, const char* message, 
     snprintf(out, size, "%.*s; the cause: %s", length, message, cause->message);
 }
 
+namespace {
+
+int advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out);
+
+} // namespace
+
 extern "C" int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out)
+{
+    try {
+        return advise_auto(values, numSpace, timeInterv, out);
+    } catch (const std::exception& e) {
+        memset(out, 0, sizeof *out);
+        refuse(out, "numSpace",
+               format("\"numSpace\" = auto: no choice could be made: %s", e.what()));
+        return 0;
+    }
+}
+
+namespace {
+
+int advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out)
 {
     memset(out, 0, sizeof *out);
     if (!numSpace && !timeInterv) return 1;
@@ -380,6 +419,8 @@ extern "C" int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, f
     }
     return 1;
 }
+
+} // namespace
 
 int api_implicit_grid(const settings_values* v, const scheme_values*, ff_auto* out)
 {

@@ -377,7 +377,29 @@ void check_warnings(checker* c)
 
 } // namespace
 
+namespace {
+
+void check_all(const ff_values* values, ff_problems* problems);
+
+} // namespace
+
 extern "C" int ff_check(const ff_values* values, ff_problems* problems)
+{
+    try {
+        check_all(values, problems);
+    } catch (const std::exception& e) { // no memory for a message: the check cannot say more
+        memset(problems, 0, sizeof *problems);
+        ff_problem* p = &problems->problem[problems->count++];
+        p->row = -1;
+        snprintf(p->message, sizeof p->message, "the settings could not be checked: %s", e.what());
+        problems->errors = 1;
+    }
+    return problems->errors;
+}
+
+namespace {
+
+void check_all(const ff_values* values, ff_problems* problems)
 {
     memset(problems, 0, sizeof *problems);
     checker c;
@@ -399,5 +421,6 @@ extern "C" int ff_check(const ff_values* values, ff_problems* problems)
         if (problems->errors == 0) check_profiles(&c, &r);
     }
     check_warnings(&c);
-    return problems->errors;
 }
+
+} // namespace

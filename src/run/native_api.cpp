@@ -148,26 +148,41 @@ std::string row_text(const ff_setting* s)
            + "\t" + s->help + "\t" + s->schemes + "\t" + s->choices;
 }
 
-jobjectArray JNICALL table(JNIEnv* env, jclass)
+jobjectArray table_answer(JNIEnv* env)
 {
     std::vector<std::string> rows;
     for (int k = 0; k < ff_settings_count(); k++) rows.push_back(row_text(ff_settings_row(k)));
     return java_texts(env, rows);
 }
 
-jobjectArray JNICALL groups(JNIEnv* env, jclass)
+jobjectArray JNICALL table(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return table_answer(env); });
+}
+
+jobjectArray groups_answer(JNIEnv* env)
 {
     std::vector<std::string> out;
     for (int k = 0; k < ff_settings_group_count(); k++) out.push_back(ff_settings_group(k));
     return java_texts(env, out);
 }
 
-jobjectArray JNICALL rules(JNIEnv* env, jclass)
+jobjectArray JNICALL groups(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return groups_answer(env); });
+}
+
+jobjectArray rules_answer(JNIEnv* env)
 {
     std::vector<std::string> out;
     for (int k = FF_RULE_ANY; k <= FF_RULE_NAME; k++)
         out.push_back(std::string(ff_rule_name((ff_rule)k)) + "\t" + ff_rule_allowed((ff_rule)k));
     return java_texts(env, out);
+}
+
+jobjectArray JNICALL rules(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return rules_answer(env); });
 }
 
 void add_problem(const ff_problem& p, std::vector<std::string>* out)
@@ -178,8 +193,8 @@ void add_problem(const ff_problem& p, std::vector<std::string>* out)
     out->push_back(p.message);
 }
 
-jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                           jobjectArray text, jdouble frontBytesPerNode)
+jobjectArray check_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                          jdouble frontBytesPerNode)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -192,8 +207,14 @@ jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray wh
     return java_texts(env, out);
 }
 
-jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                            jobjectArray text)
+jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                           jobjectArray text, jdouble frontBytesPerNode)
+{
+    return guarded<jobjectArray>(
+        env, [&] { return check_answer(env, real, whole, text, frontBytesPerNode); });
+}
+
+jobjectArray advise_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -220,8 +241,14 @@ jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray w
     return out;
 }
 
-jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                            jobjectArray text, jboolean grid, jboolean step)
+jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                            jobjectArray text)
+{
+    return guarded<jobjectArray>(env, [&] { return advise_answer(env, real, whole, text); });
+}
+
+jobjectArray choose_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                           jboolean grid, jboolean step)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -243,8 +270,15 @@ jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray w
     return java_texts(env, out);
 }
 
-jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, jobjectArray text,
-                        jstring message)
+jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                            jobjectArray text, jboolean grid, jboolean step)
+{
+    return guarded<jobjectArray>(env,
+                                 [&] { return choose_answer(env, real, whole, text, grid, step); });
+}
+
+jstring explain_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                       jstring message)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -255,8 +289,14 @@ jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole
     return java_text(env, out);
 }
 
-jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                                  jobjectArray text, jint nodes)
+jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, jobjectArray text,
+                        jstring message)
+{
+    return guarded<jstring>(env, [&] { return explain_answer(env, real, whole, text, message); });
+}
+
+jdoubleArray start_liquid_answer(JNIEnv* env, jdoubleArray real, jlongArray whole,
+                                 jobjectArray text, jint nodes)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -265,6 +305,13 @@ jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongA
     jdoubleArray out = env->NewDoubleArray(nodes > 0 ? nodes : 0);
     if (out != NULL && nodes > 0) env->SetDoubleArrayRegion(out, 0, nodes, liquid.data());
     return out;
+}
+
+jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                                  jobjectArray text, jint nodes)
+{
+    return guarded<jdoubleArray>(
+        env, [&] { return start_liquid_answer(env, real, whole, text, nodes); });
 }
 
 const JNINativeMethod methods[] = {

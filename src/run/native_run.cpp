@@ -223,9 +223,8 @@ jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jo
     return outcome(env, &result);
 }
 
-jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                         jobjectArray text, jbyteArray report, jbyteArray profiles,
-                         jbyteArray fronts, jobject target)
+jobjectArray run_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                        jbyteArray report, jbyteArray profiles, jbyteArray fronts, jobject target)
 {
     if (target == NULL) {
         throw_java(env, "java/lang/NullPointerException", "the listener is null");
@@ -243,6 +242,14 @@ jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whol
         out = run_engine(env, &values.values, call, target);
     delete call;
     return out;
+}
+
+jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                         jobjectArray text, jbyteArray report, jbyteArray profiles,
+                         jbyteArray fronts, jobject target)
+{
+    return guarded<jobjectArray>(
+        env, [&] { return run_answer(env, real, whole, text, report, profiles, fronts, target); });
 }
 
 const JNINativeMethod methods[] = {
