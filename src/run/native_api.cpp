@@ -300,10 +300,13 @@ jdoubleArray start_liquid_answer(JNIEnv* env, jdoubleArray real, jlongArray whol
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
-    std::vector<double> liquid(nodes > 0 ? nodes : 1);
-    ff_start_liquid(&v.values, liquid.data(), nodes > 0 ? nodes : 0);
-    jdoubleArray out = env->NewDoubleArray(nodes > 0 ? nodes : 0);
-    if (out != NULL && nodes > 0) env->SetDoubleArrayRegion(out, 0, nodes, liquid.data());
+    // No more than the grid has, whatever was asked for.
+    const long all = ff_start_liquid(&v.values, NULL, 0);
+    const jsize count = (jsize)(nodes < 0 ? 0 : nodes < all ? nodes : all);
+    std::vector<double> liquid(count > 0 ? count : 1);
+    ff_start_liquid(&v.values, liquid.data(), count);
+    jdoubleArray out = env->NewDoubleArray(count);
+    if (out != NULL && count > 0) env->SetDoubleArrayRegion(out, 0, count, liquid.data());
     return out;
 }
 

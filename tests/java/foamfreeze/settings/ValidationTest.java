@@ -184,4 +184,15 @@ class ValidationTest {
         assertTrue(p.get(0).message().startsWith("\"scheme\" is \"\uFFFDx\uD83D\uDE00\uFFFDé\"; it must be explicit or implicit"),
                 p.get(0).message());
     }
+
+    /** The start's liquid comes from the engine, for no more nodes than the grid has. */
+    @Test
+    void theStartLiquidIsTheGridsWhateverIsAskedFor() {
+        FoamSettings s = new FoamSettings();
+        s.numSpace = 10;
+        double[] all = s.startLiquid(Integer.MAX_VALUE);
+        assertEquals(11, all.length);
+        assertEquals(1e6 * 1e-9, all[3], 1e-18);
+        assertEquals(0, s.startLiquid(-1).length);
+    }
 }
