@@ -9,9 +9,11 @@
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../foamfreeze.h"
+#include "foamfreeze_engine_NativeApi.h"
 #include "run.h"
 
 namespace {
@@ -316,6 +318,20 @@ jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongA
     return guarded<jdoubleArray>(
         env, [&] { return start_liquid_answer(env, real, whole, text, nodes); });
 }
+
+// The compiler holds each native to the declaration the build generates from NativeApi.java.
+#define DECLARED(name, java)                                                                       \
+    static_assert(                                                                                 \
+        std::is_same<decltype(&name), decltype(&Java_foamfreeze_engine_NativeApi_##java)>::value,  \
+        #java " differs from its declaration in NativeApi.java")
+DECLARED(table, table);
+DECLARED(groups, groups);
+DECLARED(rules, rules);
+DECLARED(check, check);
+DECLARED(advise, advise);
+DECLARED(choose, choose);
+DECLARED(explain, explain);
+DECLARED(start_liquid, startLiquid);
 
 const JNINativeMethod methods[] = {
     {(char*)"startLiquid", (char*)"([D[J[Ljava/lang/String;I)[D", (void*)start_liquid},

@@ -7,9 +7,11 @@
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 
 #include "../api/api.h"
 #include "../model/model.h"
+#include "foamfreeze_engine_NativeRun.h"
 #include "run.h"
 
 namespace {
@@ -251,6 +253,9 @@ jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whol
     return guarded<jobjectArray>(
         env, [&] { return run_answer(env, real, whole, text, report, profiles, fronts, target); });
 }
+
+static_assert(std::is_same<decltype(&run), decltype(&Java_foamfreeze_engine_NativeRun_run)>::value,
+              "run differs from its declaration in NativeRun.java");
 
 const JNINativeMethod methods[] = {
     {(char*)"run",
