@@ -163,7 +163,7 @@ void BM_native_run(benchmark::State& st)
     for (auto _ : st) {
         engine_report report = {path, NULL, NULL, 0};
         const engine_observer observer = engine_report_observer(&report);
-        const engine_job job = {&s, &engine_explicit, NULL, &observer, 1};
+        const engine_job job = {&s, &engine_explicit, NULL, &observer, 1, 0};
         engine_result result;
         engine_run(&job, &result);
         engine_report_close(&report);

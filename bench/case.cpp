@@ -72,7 +72,7 @@ void bench_state(parameter* record, int numSpace, int* iterDone)
     engine_observer keep = {};
     keep.context = &base;
     keep.end = keep_end;
-    const engine_job job = {&base_settings, &engine_explicit, NULL, &keep, 1};
+    const engine_job job = {&base_settings, &engine_explicit, NULL, &keep, 1, 0};
     engine_result result;
     engine_run(&job, &result);
     const int iter = base.iter;

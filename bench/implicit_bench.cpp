@@ -111,7 +111,7 @@ outcome run_once(const settings_values& s, const engine_stepper* stepper, const 
     observer.hold = sample_hold;
     observer.figures = sample_figures;
     observer.end = sample_end;
-    const engine_job job = {&s, stepper, options, &observer, 1};
+    const engine_job job = {&s, stepper, options, &observer, 1, 0};
     engine_result result;
     const auto start = std::chrono::steady_clock::now();
     if (engine_run(&job, &result) != ENGINE_DONE) fprintf(stderr, "%s\n", result.message);

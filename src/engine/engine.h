@@ -84,6 +84,16 @@ typedef struct engine_observer {
     void (*failure)(void* context, const parameter* record, int iter, const char* message);
     // Right before each refresh, when the stepper has figures: the scheme's figures.
     void (*figures)(void* context, const engine_figures* figures);
+    // After every sound step: the new level of the record.
+    void (*step)(void* context, const parameter* record, int iter);
+    // A saved instant: at the start, every saveEvery simulated seconds and at the end. alpha and
+    // T are dimensionless as in the record (numSpace + 1 values); time in s. A scheme without
+    // dense output gives the nearest iteration and its time.
+    void (*instant)(void* context, const parameter* record, int iter, double time,
+                    const double* alpha, const double* T);
+    // Once, before the end's refresh, when the column froze: the located time in s (between the
+    // last two iterations) and the depth of the node that froze last, m.
+    void (*froze)(void* context, double time, double depth);
 } engine_observer;
 
 // What engine_run was asked to do.
@@ -93,6 +103,7 @@ typedef struct engine_job {
     const void* options;           // handed to the stepper's start
     const engine_observer* observers;
     int observerCount;
+    double saveEvery; // simulated seconds between saved instants; 0: engine_default_save_every
 } engine_job;
 
 // Why the loop ended: the test that ended it, or what cut it short.
@@ -147,31 +158,115 @@ engine_observer engine_report_observer(engine_report* report);
 int engine_report_close(engine_report* report);
 
 // The full-precision tables beside the report, as an observer: every node's profiles and the
-// fronts at the start, at every refresh and at the end (an instant the end repeats is written
-// once, with the fronts the end found). A null path leaves its table out; with both null the
-// observer opens nothing. Time is iterations x timeInterv, the step in seconds as entered. With
-// poolColumn the fronts table ends each row with the pool's depth the scheme reports.
+// fronts (engine_measure_column, with the record's nodal fronts beside them) at every saved
+// instant, the start and the end among them; the last fronts row holds the located meeting of the
+// fronts. A null path leaves its table out; with both null the observer opens nothing. With
+// poolColumn the fronts table ends each row with the pool's depth the scheme reports and the
+// foam's and pool's liquid together.
 typedef struct engine_tables {
     const char* profilesPath;
     const char* frontsPath;
     double timeInterv;
-    int poolColumn; // 1: the fronts table has a pool_depth_m column, from the scheme's figures
+    int poolColumn; // 1: the fronts table has the pool's columns, from the scheme's figures
     // Filled by the observer:
     FILE* profiles;
     FILE* fronts;
     int began;         // 1 once the run has begun: only then do the files stay
     int lastProfile;   // iteration of the latest profile instant written; -1 before the first
     double heightStep; // node spacing, m
-    int pending;       // 1 while the latest fronts row waits for a possible repeat at the end
+    int pending;       // 1 while the latest fronts row waits for the meeting of the fronts
     int pendingIter;
-    double pendingRow[6]; // upper and lower front depth, frozen share, total liquid, warmest, pool
-    double pool;          // the pool's depth in the latest figures, m
+    double pendingTime;
+    // upper and lower front, frozen share, liquid, warmest, the two nodal fronts, pool
+    double pendingRow[8];
+    double pool; // the pool's depth in the latest figures, m
+    double metTime, metDepth;
 } engine_tables;
 
 engine_observer engine_tables_observer(engine_tables* tables);
 // Writes what waits, closes both tables and, for a run that never began, removes them; 1 when
 // everything was written, also when nothing was opened.
 int engine_tables_close(engine_tables* tables);
+
+// What a person reads of the column, measured natively. Fronts: where T crosses tFreeze,
+// linearly interpolated between nodes, the upper the first crossing from the top and the lower
+// the last from the bottom, so the upper front never lies below the lower one; a frozen column
+// has both where its last node froze. Liquid: the integral of the liquid fraction over the
+// height, half cells at the two end nodes (m^3/m^2).
+typedef struct engine_column {
+    double upper;       // depth of the upper front below the top, m
+    double lower;       // depth of the lower front below the top, m
+    double frozenShare; // share of the height above the upper and below the lower front
+    double liquid;      // liquid volume per unit cross-section, m
+    double warmest;     // the highest temperature, K
+} engine_column;
+
+// The column of the dimensionless profiles alpha and T (numSpace + 1 values) of the record.
+void engine_measure_column(const parameter* record, const double* alpha, const double* T,
+                           engine_column* column);
+// The simulated seconds between saved instants when the settings leave it open: about 200
+// instants over the freezing time a conduction estimate expects, or over the time limit.
+double engine_default_save_every(const parameter* record, double timeInterv);
+
+// The watch: after every step the largest liquid fraction (where, when), the over-wet layer and,
+// in the explicit scheme, the odd-even zig-zag of its conduction stencil; at every refresh the
+// column; once frozen, the located freezing time. Values in SI units; NaN where nothing happened.
+typedef struct engine_watch {
+    // Set by the caller:
+    double wetLimit; // liquid fraction above which the foam counts as over-wet
+    double timeInterv;
+    int poolBottom;   // 1: the bottom node is the pool's surface, held at the limit, not counted
+    int zigzag;       // 1: look for the odd-even zig-zag (the explicit scheme)
+    double saveEvery; // the job's; 0 becomes engine_default_save_every at the start
+    // Filled by the observer:
+    double time;                            // simulated time of the latest refresh, s
+    engine_column column;                   // at the latest refresh
+    double liquidStart;                     // at the start, m
+    double wetMax, wetMaxDepth, wetMaxTime; // the largest liquid fraction over the run
+    double wetThickness,
+        wetThicknessMax; // of the over-wet layer after the latest step, and its largest, m
+    double wetSince, wetSinceFraction,
+        wetSinceDepth; // when it first appeared, its wettest node then
+    double zigzagTime, zigzagDepth, zigzagAmplitude; // first detection; amplitude in K
+    double zigzagWarmest, ceiling; // the warmest then; the warmest it started or is held at, K
+    double frozenTime, frozenDepth;
+    double overfullTime, overfullFraction, overfullDepth; // a liquid fraction above 1 first
+    double heightStep, height;
+} engine_watch;
+
+// The watch's values as one array, in this order, for front ends that take numbers.
+enum engine_watch_value {
+    WATCH_TIME,
+    WATCH_UPPER,
+    WATCH_LOWER,
+    WATCH_FROZEN_SHARE,
+    WATCH_LIQUID,
+    WATCH_LIQUID_START,
+    WATCH_WARMEST,
+    WATCH_WET_MAX,
+    WATCH_WET_MAX_DEPTH,
+    WATCH_WET_MAX_TIME,
+    WATCH_WET_THICKNESS,
+    WATCH_WET_THICKNESS_MAX,
+    WATCH_WET_SINCE,
+    WATCH_WET_SINCE_FRACTION,
+    WATCH_WET_SINCE_DEPTH,
+    WATCH_ZIGZAG_TIME,
+    WATCH_ZIGZAG_DEPTH,
+    WATCH_ZIGZAG_AMPLITUDE,
+    WATCH_ZIGZAG_WARMEST,
+    WATCH_CEILING,
+    WATCH_FROZEN_TIME,
+    WATCH_FROZEN_DEPTH,
+    WATCH_SAVE_EVERY,
+    WATCH_OVERFULL_TIME,
+    WATCH_OVERFULL_FRACTION,
+    WATCH_OVERFULL_DEPTH,
+    WATCH_VALUES
+};
+
+engine_observer engine_watch_observer(engine_watch* watch);
+void engine_watch_values(const engine_watch* watch, double* values);
 
 #ifdef __cplusplus
 }

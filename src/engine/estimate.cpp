@@ -58,7 +58,7 @@ extern "C" double engine_freezing_time(const settings_values* settings,
     timed t = {stepper ? stepper : &engine_explicit, options, NULL, -1};
     engine_stepper named = timed_stepper;
     named.name = t.inner->name;
-    const engine_job job = {settings, &named, &t, NULL, 0};
+    const engine_job job = {settings, &named, &t, NULL, 0, 0};
     if (engine_run(&job, result) != ENGINE_DONE) return NAN;
     if (t.frozenAt < 0 && result->iter == 0) return 0; // frozen before it started
     if (t.frozenAt < 0) {

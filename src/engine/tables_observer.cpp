@@ -1,10 +1,12 @@
 // The full-precision tables beside the report: a tidy table of every node at every saved instant
-// and a table of the fronts, for programs that read numbers (pandas, numpy, gnuplot). Values are
-// the current level, with 17 significant digits so they read back to the same doubles; one
+// and a table of the fronts, for programs that read numbers (pandas, numpy, gnuplot). Numbers are
+// the shortest text that reads back to the same double (std::to_chars), whatever the locale; one
 // header row, then "#" comments, all before the first row of numbers.
 #include <locale.h>
 #include <math.h>
 #include <stdio.h>
+
+#include <charconv>
 
 #include "../model/model.h"
 #include "engine.h"
@@ -12,7 +14,7 @@
 namespace {
 
 // While it lives, this thread prints numbers with the C locale's decimal point, whatever
-// locale the host process has chosen.
+// locale the host process has chosen (for the header's comments).
 struct c_numbers {
     locale_t c;
     locale_t saved;
@@ -27,10 +29,31 @@ struct c_numbers {
     c_numbers& operator=(const c_numbers&) = delete;
 };
 
-double instant_time(const engine_tables* t, int iter)
-{
-    return (double)iter * t->timeInterv;
-}
+// One row of numbers, built in a buffer and written at once.
+struct row {
+    char text[512];
+    char* end = text;
+    void number(double v)
+    {
+        if (end != text) *end++ = ',';
+        if (isnan(v)) {
+            *end++ = 'n', *end++ = 'a', *end++ = 'n';
+            return;
+        }
+        end = std::to_chars(end, text + sizeof text - 2, v).ptr;
+    }
+    void whole(long v)
+    {
+        if (end != text) *end++ = ',';
+        end = std::to_chars(end, text + sizeof text - 2, v).ptr;
+    }
+    void write(FILE* file)
+    {
+        *end++ = '\n';
+        fwrite(text, 1, (size_t)(end - text), file);
+        end = text;
+    }
+};
 
 engine_status open_table(const char* path, const char* what, FILE** file, char* message,
                          size_t size)
@@ -44,64 +67,73 @@ engine_status tables_start(void* context, const parameter*, char* message, size_
     engine_tables* t = (engine_tables*)context;
     t->lastProfile = -1;
     t->pending = 0;
+    t->metTime = NAN;
+    t->metDepth = NAN;
     const engine_status status =
         open_table(t->profilesPath, "report's profile table", &t->profiles, message, size);
     if (status != ENGINE_DONE) return status;
     return open_table(t->frontsPath, "report's fronts table", &t->fronts, message, size);
 }
 
-void write_profiles(engine_tables* t, const parameter* p, int iter)
+void write_profiles(engine_tables* t, const parameter* p, int iter, double time, const double* a,
+                    const double* T)
 {
-    if (t->profiles == NULL || iter == t->lastProfile) return;
-    const int L = level_new(iter);
-    const double time = instant_time(t, iter);
+    if (t->profiles == NULL) return;
     const double area = p->lengthScale * p->lengthScale;
-    for (int i = 0; i <= p->numSpace; i++)
-        fprintf(t->profiles, "%.17g,%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", time, iter,
-                i * t->heightStep, (p->numSpace - i) * t->heightStep, p->alpha[L][i] * p->n[i],
-                p->alpha[L][i] * area, p->T[L][i] * p->tScale);
+    row r;
+    for (int i = 0; i <= p->numSpace; i++) {
+        r.number(time);
+        r.whole(iter);
+        r.number(i * t->heightStep);
+        r.number((p->numSpace - i) * t->heightStep);
+        r.number(a[i] * p->n[i]);
+        r.number(a[i] * area);
+        r.number(T[i] * p->tScale);
+        r.write(t->profiles);
+    }
     t->lastProfile = iter;
 }
 
 void flush_fronts(engine_tables* t, double metTime, double metDepth)
 {
     if (t->fronts == NULL || !t->pending) return;
-    const double* r = t->pendingRow;
-    fprintf(t->fronts, "%.17g,%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g",
-            instant_time(t, t->pendingIter), t->pendingIter, r[0], r[1], r[2], r[3], r[4], metTime,
-            metDepth);
-    if (t->poolColumn) fprintf(t->fronts, ",%.17g", r[5]);
-    fputc('\n', t->fronts);
+    const double* v = t->pendingRow;
+    row r;
+    r.number(t->pendingTime);
+    r.whole(t->pendingIter);
+    for (int k = 0; k < 5; k++) r.number(v[k]);
+    r.number(metTime);
+    r.number(metDepth);
+    r.number(v[5]);
+    r.number(v[6]);
+    if (t->poolColumn) {
+        r.number(v[7]);
+        r.number(v[3] + v[7]);
+    }
+    r.write(t->fronts);
     t->pending = 0;
 }
 
-// The fronts row of this instant waits: the end may repeat the instant with fronts it has just
-// detected again, and then the end's row replaces it.
-void hold_fronts(engine_tables* t, const parameter* p, int iter)
+// The fronts row of this instant waits: the end gives the meeting of the fronts to the last row.
+void hold_fronts(engine_tables* t, const parameter* p, int iter, double time, const double* a,
+                 const double* T)
 {
     if (t->fronts == NULL) return;
-    if (t->pending && t->pendingIter != iter) flush_fronts(t, NAN, NAN);
-    const int L = level_new(iter);
-    const double height = p->height * p->lengthScale;
-    const double upper = p->frontTop * t->heightStep;
-    const double lower = p->frontBottom * t->heightStep;
-    double share = (upper + (height - lower)) / height;
-    share = share < 0 ? 0 : share > 1 ? 1 : share;
-    double liquid = 0;
-    double warmest = p->T[L][0];
-    for (int i = 0; i <= p->numSpace; i++) {
-        liquid += p->alpha[L][i] * p->n[i];
-        if (p->T[L][i] > warmest) warmest = p->T[L][i];
-    }
+    flush_fronts(t, NAN, NAN);
+    engine_column c;
+    engine_measure_column(p, a, T, &c);
     double* r = t->pendingRow;
-    r[0] = upper;
-    r[1] = lower;
-    r[2] = share;
-    r[3] = liquid * p->dz * p->lengthScale;
-    r[4] = warmest * p->tScale;
-    r[5] = t->pool;
+    r[0] = c.upper;
+    r[1] = c.lower;
+    r[2] = c.frozenShare;
+    r[3] = c.liquid;
+    r[4] = c.warmest;
+    r[5] = p->frontTop * t->heightStep;
+    r[6] = p->frontBottom * t->heightStep;
+    r[7] = t->pool;
     t->pending = 1;
     t->pendingIter = iter;
+    t->pendingTime = time;
 }
 
 void tables_begin(void* context, const parameter* p)
@@ -116,32 +148,38 @@ void tables_begin(void* context, const parameter* p)
     if (t->profiles != NULL)
         fprintf(t->profiles,
                 "time_s,iteration,depth_m,height_m,liquid_fraction,pb_area_m2,temperature_K\n"
-                "# foamfreeze profiles: every node at the start, at every display refresh and at "
-                "the end\n"
-                "# time_s: simulated time, iterations x %.6g s; depth_m below the top, height_m "
-                "above the bottom; %d intervals of %.6g m\n"
+                "# foamfreeze profiles: every node at the start, at every saved instant (every "
+                "saveEvery simulated seconds) and at the end\n"
+                "# time_s: simulated time; iteration: the step it belongs to (timeInterv %.6g "
+                "s); depth_m below the top, height_m above the bottom; %d intervals of %.6g m\n"
                 "# liquid_fraction: Plateau-border area x borders per area; pb_area_m2: "
                 "Plateau-border cross-section; temperature_K\n",
                 t->timeInterv, p->numSpace, t->heightStep);
     if (t->fronts != NULL)
         fprintf(t->fronts,
                 "time_s,iteration,upper_front_depth_m,lower_front_depth_m,frozen_share,"
-                "total_liquid_m,warmest_K,fronts_met_time_s,fronts_met_depth_m%s\n"
-                "# foamfreeze fronts: the freezing fronts at the start, at every display refresh "
+                "total_liquid_m,warmest_K,fronts_met_time_s,fronts_met_depth_m,"
+                "upper_front_node_depth_m,lower_front_node_depth_m%s\n"
+                "# foamfreeze fronts: the freezing fronts at the start, at every saved instant "
                 "and at the end\n"
-                "# upper_front_depth_m: first unfrozen node below the frozen top layer; "
-                "lower_front_depth_m: last unfrozen node above the frozen bottom layer (both "
-                "below the top)\n"
-                "# frozen_share: share of the height in the two frozen layers; total_liquid_m: "
-                "liquid volume per unit cross-section (m^3/m^2); warmest_K: highest temperature\n"
-                "# fronts_met_time_s, fronts_met_depth_m: when the column froze completely and "
-                "the depth of its last node to freeze, in the last row; nan otherwise\n%s",
-                t->poolColumn ? ",pool_depth_m" : "",
+                "# upper_front_depth_m, lower_front_depth_m: where the temperature crosses "
+                "tempFreeze, interpolated between nodes: the first crossing from the top and the "
+                "last from the bottom (both below the top)\n"
+                "# frozen_share: share of the height above the upper and below the lower front; "
+                "total_liquid_m: liquid in the foam per unit cross-section, the integral of the "
+                "liquid fraction with half cells at the end nodes (m^3/m^2); warmest_K: highest "
+                "temperature\n"
+                "# fronts_met_time_s, fronts_met_depth_m: when the warmest node reached "
+                "tempFreeze (located within the last step) and the depth of the node that froze "
+                "last, in the last row; nan otherwise\n"
+                "# upper_front_node_depth_m, lower_front_node_depth_m: the report's nodal fronts, "
+                "the first unfrozen node below the frozen top layer and the last above the frozen "
+                "bottom layer\n%s",
+                t->poolColumn ? ",pool_depth_m,foam_and_pool_liquid_m" : "",
                 t->poolColumn ? "# pool_depth_m: depth of the liquid that ran into the pool below "
-                                "the column (m^3/m^2)\n"
+                                "the column (m^3/m^2); foam_and_pool_liquid_m: its sum with "
+                                "total_liquid_m\n"
                               : "");
-    write_profiles(t, p, 0);
-    hold_fronts(t, p, 0);
 }
 
 void tables_figures(void* context, const engine_figures* figures)
@@ -149,28 +187,25 @@ void tables_figures(void* context, const engine_figures* figures)
     ((engine_tables*)context)->pool = figures->pool;
 }
 
-int tables_refresh(void* context, const parameter* p, int iter)
+void tables_instant(void* context, const parameter* p, int iter, double time, const double* a,
+                    const double* T)
 {
     engine_tables* t = (engine_tables*)context;
-    const c_numbers c;
-    write_profiles(t, p, iter);
-    hold_fronts(t, p, iter);
-    return 1;
+    write_profiles(t, p, iter, time, a, T);
+    hold_fronts(t, p, iter, time, a, T);
 }
 
-// The loop ended by its frozen test when the newest level is below freezing after at least one
-// iteration; the node that froze last is the warmest of the level before.
-void tables_end(void* context, const parameter* p, int iter)
+void tables_froze(void* context, double time, double depth)
 {
     engine_tables* t = (engine_tables*)context;
-    const c_numbers c;
-    double metTime = NAN;
-    double metDepth = NAN;
-    if (iter > 0 && array_max(p->T[level_new(iter)], p->numSpace) < p->tFreeze) {
-        metTime = instant_time(t, iter);
-        metDepth = pos_array_max(p->T[level_old(iter)], p->numSpace) * t->heightStep;
-    }
-    flush_fronts(t, metTime, metDepth);
+    t->metTime = time;
+    t->metDepth = depth;
+}
+
+void tables_end(void* context, const parameter*, int)
+{
+    engine_tables* t = (engine_tables*)context;
+    flush_fronts(t, t->metTime, t->metDepth);
 }
 
 int close_table(FILE** file, const char* path, int keep)
@@ -195,17 +230,15 @@ extern "C" engine_observer engine_tables_observer(engine_tables* tables)
     o.figures = tables_figures;
     o.start = tables_start;
     o.begin = tables_begin;
-    o.refresh = tables_refresh;
+    o.instant = tables_instant;
+    o.froze = tables_froze;
     o.end = tables_end;
     return o;
 }
 
 extern "C" int engine_tables_close(engine_tables* tables)
 {
-    {
-        const c_numbers c;
-        flush_fronts(tables, NAN, NAN); // a run that ended at a refresh
-    }
+    flush_fronts(tables, NAN, NAN); // a run that ended at a refresh
     int written = close_table(&tables->profiles, tables->profilesPath, tables->began);
     written &= close_table(&tables->fronts, tables->frontsPath, tables->began);
     return written;

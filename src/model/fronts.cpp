@@ -64,3 +64,24 @@ extern "C" void det_freezing_front(parameter* record, int iter)
     record->frontTop = top;
     record->frontBottom = bottom;
 }
+
+// The crossings of tFreeze in node units, for what a person reads: from each end the first
+// unfrozen node is found and the crossing placed between it and its frozen neighbour by linear
+// interpolation. A node warmer than tFreeze inside a frozen layer ends the layer there, and a
+// frozen node inside the unfrozen core is passed over, so *upper <= *lower always. An unfrozen
+// end node puts its front at that end; a column without an unfrozen node gives -1 for both.
+extern "C" void front_crossings(const double* t, int last, double tFreeze, double* upper,
+                                double* lower)
+{
+    int top = 0;
+    while (top <= last && t[top] <= tFreeze) top++;
+    if (top > last) {
+        *upper = -1;
+        *lower = -1;
+        return;
+    }
+    int bottom = last;
+    while (t[bottom] <= tFreeze) bottom--;
+    *upper = top == 0 ? 0 : (top - 1) + (tFreeze - t[top - 1]) / (t[top] - t[top - 1]);
+    *lower = bottom == last ? last : bottom + (t[bottom] - tFreeze) / (t[bottom] - t[bottom + 1]);
+}

@@ -37,6 +37,10 @@ void calc_Q(parameter* record, int iter);
 void diff_alpha(parameter* record, int iter);
 void diff_temp(parameter* record, int iter);
 void det_freezing_front(parameter* record, int iter);
+// Where t[0..last] crosses tFreeze, interpolated between nodes, in node units: the first crossing
+// from the top and the last from the bottom (upper <= lower); -1 for both when no node is
+// warmer than tFreeze.
+void front_crossings(const double* t, int last, double tFreeze, double* upper, double* lower);
 
 // Scans over elements 0 to last inclusive; last is an index, not a count.
 double array_max(const double* values, int last);

@@ -143,7 +143,7 @@ typedef struct scheme_setting {
     const char* key;
     const char* signature; // "D", or "Ljava/lang/String;" for a choice
     const char* unit;
-    setting_rule rule;   // FF_RULE_CHOICE or FF_RULE_FRACTION
+    setting_rule rule;   // FF_RULE_CHOICE, FF_RULE_FRACTION or FF_RULE_NONNEGATIVE
     const char* choices; // the words of a choice, '|' between them, the default first
     double fallback;     // the default of a real setting
     int implicitOnly;    // read only when the scheme is implicit
@@ -154,6 +154,7 @@ enum scheme_setting_index {
     SCHEME_SETTING_BOTTOM,
     SCHEME_SETTING_REL_TOL,
     SCHEME_SETTING_WET_LIMIT,
+    SCHEME_SETTING_SAVE_EVERY,
     SCHEME_SETTINGS_COUNT
 };
 

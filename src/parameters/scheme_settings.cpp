@@ -79,6 +79,13 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
             return 0;
         }
         const double v = values->real[k];
+        if (s.rule == FF_RULE_NONNEGATIVE) {
+            if (v >= 0 && v <= 1.7976931348623157e308) continue;
+            const char* why = v < 0 ? "it must not be negative" : "it must be a finite number";
+            snprintf(message, size, "\"%s\" is %g%s%s; %s (0: the default)", s.key, v,
+                     v < 0 ? " " : "", v < 0 ? s.unit : "", why);
+            return 0;
+        }
         if (!(v > 0 && v < 1)) {
             snprintf(message, size, "\"%s\" is %g; it must lie between 0 and 1 (default %g)", s.key,
                      v, s.fallback);

@@ -149,6 +149,15 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
     REAL(SETTING_PHI_E, "phiE", "", FF_RULE_ANY, SCALED_AS_ENTERED, phi[4], 0, AREA_PROFILE,
          "e (shift)", "shift of the scaled depth axis for the area profile"),
 
+    // Read from the scheme's part of a settings object, so that older callers run without it.
+    {{"saveEvery", FF_REAL, "D", "s", "0", 0, FF_RULE_NONNEGATIVE, PERIODS, "save period",
+      "simulated seconds between the saved instants of the tables, plots, viewer and fronts "
+      "history, whatever the step; 0: about 200 instants over the expected freezing time",
+      ALL, ""},
+     -1,
+     SCHEME_SETTING_SAVE_EVERY,
+     SCALED_AS_ENTERED,
+     0},
     WHOLE(SETTING_PLOT_FREQ, "plotFreq", "I", FF_RULE_COUNT, plotFreq, 1000, PERIODS,
           "display period", "iterations between display refreshes"),
     WHOLE(SETTING_PRINT_FREQ, "printFreq", "I", FF_RULE_COUNT, printFreq, 72000, PERIODS,

@@ -2,8 +2,9 @@
 //
 // The call checks its arguments and the settings, reads the settings object into plain values
 // (and the scheme settings it has) and hands the run to the engine with the stepper the scheme
-// names and three observers, the Java view (display arrays, panels, flags), the full-precision
-// tables (when the settings name them) and the report file. What the engine reports back
+// names and its observers: the watch and its Java view (fronts, liquid, over-wet layer, zig-zag,
+// freezing time), the Java view (display arrays, panels, flags), the full-precision tables (when
+// the settings name them) and the report file. What the engine reports back
 // becomes the Java exception.
 #include <stdio.h>
 #include <string.h>
@@ -25,6 +26,8 @@ struct call_state {
     char frontsPath[4096];
     engine_tables tables;
     char note[512]; // the report's line on the scheme
+    engine_watch watch;
+    void* watchView; // null until opened
 };
 
 // Reads an optional file name of the settings into path: "" when the class has no such field
@@ -102,6 +105,30 @@ int read_file_name(call_state* call)
     return 1;
 }
 
+// The watch's settings: the wet limit also for the explicit scheme, which reads no other
+// setting of the implicit one (a value out of its range watches at the default), and the instants.
+int read_watch(call_state* call, const settings_values* values, const scheme_values* scheme)
+{
+    engine_watch* w = &call->watch;
+    const bool implicit = scheme->choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
+    w->wetLimit = scheme->real[SCHEME_SETTING_WET_LIMIT];
+    jfieldID id;
+    if (!implicit && !find_optional_field(call->env, call->view.settings, "wetLimit", "D", &id))
+        return 0;
+    if (!implicit && id != NULL) {
+        const double limit = call->env->GetDoubleField(call->view.settings, id);
+        if (limit > 0 && limit < 1) w->wetLimit = limit;
+    }
+    w->timeInterv = values->real[SETTING_TIME_INTERV];
+    w->poolBottom = implicit && scheme->choice[SCHEME_SETTING_BOTTOM] == BOTTOM_POOL;
+    w->zigzag = !implicit;
+    w->saveEvery = scheme->real[SCHEME_SETTING_SAVE_EVERY];
+    call->watchView = watch_view_open(call->env, call->view.settings, call->view.firstPanel, w);
+    if (call->watchView != NULL) return 1;
+    if (call->env->ExceptionCheck()) return 0;
+    return throw_java(call->env, "java/lang/OutOfMemoryError", "no memory to watch the run");
+}
+
 // Why the loop ended, into the settings object's "int runEnd" when it has one (an engine_end);
 // nothing when an exception is pending already.
 void tell_end(JNIEnv* env, jobject settings, const engine_result* result)
@@ -136,6 +163,7 @@ void throw_outcome(JNIEnv* env, const engine_result* result)
 // when a table was not.
 int release_call(call_state* call)
 {
+    watch_view_close(call->watchView);
     const int tables = engine_tables_close(&call->tables);
     const int report = engine_report_close(&call->report);
     java_view_release(&call->view);
@@ -171,7 +199,8 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     if (read_file_name(&call) && read_table_paths(&call, &values)
         && read_scheme_settings(env, settings, &scheme)
         && (api_scheme_of(&scheme)->stepper->figures == NULL
-            || find_figures_array(env, settings, &call.view.figures))) {
+            || find_figures_array(env, settings, &call.view.figures))
+        && read_watch(&call, &values, &scheme)) {
         const api_scheme* chosen = api_scheme_of(&scheme);
         api_scheme_options options = {};
         if (chosen->prepare) {
@@ -181,10 +210,14 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
         call.tables.poolColumn = chosen->poolColumn;
         // The files come last, since no refused run may create one; the tables go before the
         // report because a run refused after they were opened removes them again.
-        const engine_observer observers[] = {java_view_observer(&call.view),
-                                             engine_tables_observer(&call.tables),
-                                             engine_report_observer(&call.report)};
-        const engine_job job = {&values, chosen->stepper, options.options, observers, 3};
+        // The watch measures before its view hands the values over, which is before the
+        // panels repaint.
+        const engine_observer observers[] = {
+            engine_watch_observer(&call.watch), watch_view_observer(call.watchView),
+            java_view_observer(&call.view), engine_tables_observer(&call.tables),
+            engine_report_observer(&call.report)};
+        const engine_job job = {&values, chosen->stepper,     options.options, observers,
+                                5,       call.watch.saveEvery};
         engine_result result;
         engine_run(&job, &result);
         tell_end(env, settings, &result);

@@ -209,7 +209,7 @@ jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jo
     const engine_observer observers[] = {listener_observer(&call->heard),
                                          engine_tables_observer(&call->tables),
                                          engine_report_observer(&call->reportFile)};
-    const engine_job job = {&settings, chosen->stepper, options.options, observers, 3};
+    const engine_job job = {&settings, chosen->stepper, options.options, observers, 3, 0};
     engine_result result;
     engine_run(&job, &result);
     const int tables = engine_tables_close(&call->tables);

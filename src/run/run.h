@@ -92,6 +92,14 @@ engine_observer java_view_observer(java_view* view);
 // Hands the arrays back; allowed with an exception pending.
 void java_view_release(java_view* view);
 
+// The engine's watch seen from Java (watch_view.cpp): its values into the settings' optional
+// "double[] runWatch" and the fronts of the saved instants to the panel's optional
+// "instants(double[])", at every refresh. Open returns null when it cannot (an exception may
+// be pending); close is allowed with an exception pending.
+void* watch_view_open(JNIEnv* env, jobject settings, jobject panel, const engine_watch* watch);
+engine_observer watch_view_observer(void* view);
+void watch_view_close(void* view);
+
 // Throws a new exception of the named class and returns 0, so callers can write
 // `return throw_java(...)`. Nothing else may follow but releases.
 int throw_java(JNIEnv* env, const char* className, const char* format, ...)

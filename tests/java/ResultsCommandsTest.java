@@ -68,7 +68,7 @@ class ResultsCommandsTest {
         Result r = jar("plot", "b.fronts.csv", "--time", "10min", "--size", "900x400", "--panels", "fronts,liquid",
                 "--log", "--out", "again.png");
         assertEquals(0, r.status, r.err);
-        assertTrue(r.out.contains("10.0 min (iteration 12001)"), r.out);
+        assertTrue(r.out.contains("10.0 min (iteration 12000)"), r.out);
         BufferedImage image = ImageIO.read(dir.resolve("again.png").toFile());
         assertEquals(900, image.getWidth());
         assertEquals(400, image.getHeight());

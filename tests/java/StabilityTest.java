@@ -50,7 +50,7 @@ class StabilityTest {
         for (double v : end.liquidNow) {
             assertTrue(v >= 0 && Double.isFinite(v));
         }
-        assertEquals(end.totalLiquid(end.liquidStart), end.totalLiquid(end.liquidNow), 1e-9 * end.totalLiquid(end.liquidStart));
+        assertEquals(nodeSum(end.liquidStart), nodeSum(end.liquidNow), 1e-9 * nodeSum(end.liquidStart));
     }
 
     @Test
@@ -150,5 +150,14 @@ class StabilityTest {
         assertEquals(1, new StabilityAdvice(settings("gravity=0")).minNumSpaceGathered);
         assertTrue(new StabilityAdvice(settings("numSpace=300")).maxTimeIntervInitial
                 < new StabilityAdvice(settings("")).maxTimeIntervInitial / 3.5);
+    }
+
+    /** The liquid the scheme conserves: every node a full cell, as the report counts it. */
+    static double nodeSum(double[] liquid) {
+        double sum = 0;
+        for (double v : liquid) {
+            sum += v;
+        }
+        return sum;
     }
 }

@@ -76,15 +76,15 @@ void j_failure(void* c, const parameter*, int iter, const char* message)
 
 engine_observer observe(journal* j)
 {
-    return engine_observer{j,         j_start,    j_begin, j_keep_going, NULL,
-                           j_refresh, j_snapshot, j_end,   j_failure,    NULL};
+    return engine_observer{j,     j_start,   j_begin, j_keep_going, NULL, j_refresh, j_snapshot,
+                           j_end, j_failure, NULL,    NULL,         NULL, NULL};
 }
 
 engine_status run(const settings_values& s, journal* j, engine_result* result,
                   const engine_stepper* stepper = &engine_explicit, const void* options = NULL)
 {
     const engine_observer o = observe(j);
-    const engine_job job = {&s, stepper, options, &o, 1};
+    const engine_job job = {&s, stepper, options, &o, 1, 0};
     return engine_run(&job, result);
 }
 
@@ -238,7 +238,7 @@ TEST(Engine, ARefusingObserverStopsTheStartOfTheOthers)
     first.refuse = ENGINE_NO_OUTPUT;
     const engine_observer o[] = {observe(&first), observe(&second)};
     const settings_values s = worked_settings();
-    const engine_job job = {&s, NULL, NULL, o, 2};
+    const engine_job job = {&s, NULL, NULL, o, 2, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_NO_OUTPUT);
     EXPECT_STREQ(result.message, "refused by the journal");
@@ -364,7 +364,7 @@ TEST(Engine, ReportObserverWritesHeaderAndSnapshotsAndOpensOnlyARunThatStarts)
     set_setting(&s, "bubbleD", 0);
     engine_report report = {path, NULL, NULL, 0};
     engine_observer o = engine_report_observer(&report);
-    engine_job job = {&s, NULL, NULL, &o, 1};
+    engine_job job = {&s, NULL, NULL, &o, 1, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_BAD_SETTINGS);
     EXPECT_TRUE(engine_report_close(&report));
@@ -437,7 +437,7 @@ TEST(Engine, TablesObserverWithoutPathsTakesNoPartAndWritesNothing)
     EXPECT_EQ(o.refresh, nullptr);
     EXPECT_EQ(o.end, nullptr);
     const settings_values s = worked_settings();
-    const engine_job job = {&s, NULL, NULL, &o, 1};
+    const engine_job job = {&s, NULL, NULL, &o, 1, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE);
     EXPECT_TRUE(engine_tables_close(&tables));
@@ -447,7 +447,7 @@ TEST(Engine, TablesObserverWithoutPathsTakesNoPartAndWritesNothing)
 }
 
 // The header row, comments before any number, then one row per node and instant: the start,
-// refreshes 11 and 21, the end (21 again, written once).
+// every 0.1 s (iterations 10 and 20) and the end (21).
 TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
 {
     const std::string dir = empty_dir();
@@ -462,7 +462,7 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
     refusing.refuse = ENGINE_REFUSED;
     engine_observer o[2] = {engine_tables_observer(&tables), observe(&refusing)};
     const settings_values s = worked_settings();
-    engine_job job = {&s, NULL, NULL, o, 2};
+    engine_job job = {&s, NULL, NULL, o, 2, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_REFUSED);
     EXPECT_TRUE(engine_tables_close(&tables));
@@ -470,6 +470,7 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
 
     o[0] = engine_tables_observer(&tables);
     job.observerCount = 1;
+    job.saveEvery = 0.1;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE);
     EXPECT_TRUE(engine_tables_close(&tables));
     for (const std::string& path : {profiles, fronts}) {
@@ -493,14 +494,58 @@ TEST(Engine, TablesHoldEveryInstantOnceAndARefusedRunLeavesNone)
         EXPECT_FALSE(commentAfterData) << path;
         EXPECT_TRUE(headerFirst) << path;
         EXPECT_EQ(header, 1u) << path;
-        EXPECT_EQ(rows, path == profiles ? 3u * 101u : 3u) << path;
+        EXPECT_EQ(rows, path == profiles ? 4u * 101u : 4u) << path;
     }
-    EXPECT_NE(read_text(profiles).find("\n0.20999999999999999,21,0,0.10000000000000001,"),
-              std::string::npos)
-        << "the end's first row: 21 x 0.01 s, node 0 at the top";
+    const std::string text = read_text(profiles);
+    EXPECT_NE(text.find("\n0.1,10,0,0.1,"), std::string::npos) << "instant 0.1 s, node 0";
+    EXPECT_NE(text.find("\n0.2,20,"), std::string::npos) << "instant 0.2 s";
+    EXPECT_NE(text.find("\n0.21,21,0,0.1,"), std::string::npos)
+        << "the end's first row: 21 x 0.01 s, node 0 at the top, shortest round-trip numbers";
     unlink(profiles.c_str());
     unlink(fronts.c_str());
     rmdir(dir.c_str());
+}
+
+// The watch sees every step: its largest liquid fraction, where and when, is the largest over all
+// steps that a plain scan of each new level finds; a low wet limit is passed at the first step.
+struct every_step {
+    double wettest = -1, depth = 0, time = 0;
+    double heightStep = 0;
+};
+
+void scan_every_step(void* context, const parameter* p, int iter)
+{
+    every_step* e = (every_step*)context;
+    const double* a = p->alpha[level_new(iter)];
+    for (int i = 0; i <= p->numSpace; i++)
+        if (a[i] * p->n[i] > e->wettest) {
+            e->wettest = a[i] * p->n[i];
+            e->depth = i * p->height * p->lengthScale / p->numSpace;
+            e->time = iter * 0.01;
+        }
+}
+
+TEST(Engine, TheWatchMeasuresAfterEveryStepAndLocatesTheFreezing)
+{
+    const settings_values s = worked_settings();
+    engine_watch watch = {};
+    watch.wetLimit = 1e-12;
+    watch.timeInterv = 0.01;
+    watch.zigzag = 1;
+    every_step plain;
+    engine_observer o[2] = {engine_watch_observer(&watch), {}};
+    o[1].context = &plain;
+    o[1].step = scan_every_step;
+    const engine_job job = {&s, NULL, NULL, o, 2, 0.05};
+    engine_result result;
+    ASSERT_EQ(engine_run(&job, &result), ENGINE_DONE);
+    EXPECT_EQ(watch.wetMax, plain.wettest);
+    EXPECT_DOUBLE_EQ(watch.wetMaxDepth, plain.depth);
+    EXPECT_EQ(watch.wetMaxTime, plain.time);
+    EXPECT_EQ(watch.wetSince, 0.0) << "wetter than the limit from the start";
+    EXPECT_GT(watch.wetThicknessMax, 0.0);
+    EXPECT_LE(watch.column.upper, watch.column.lower);
+    EXPECT_TRUE(isnan(watch.frozenTime)) << "the worked column ends at its limit";
 }
 
 // Runs share nothing: several at once on threads end exactly as one alone.

@@ -802,7 +802,7 @@ TEST(ThroughTheEngine, AWetColumnFreezesWithTheSchemeFiguresBeforeEveryRefresh)
     listener.figures = heard_figures;
     listener.end = heard_end;
     const engine_observer observers[] = {listener, engine_report_observer(&report)};
-    const engine_job job = {&s, &engine_implicit, &o, observers, 2};
+    const engine_job job = {&s, &engine_implicit, &o, observers, 2, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
     EXPECT_TRUE(engine_report_close(&report));
@@ -846,7 +846,7 @@ TEST(ThroughTheEngine, RefusedOptionsStartNothing)
     listener.context = &heard;
     listener.refresh = heard_refresh;
     const settings_values s = foam(0.01, 20, 1);
-    const engine_job job = {&s, &engine_implicit, &o, &listener, 1};
+    const engine_job job = {&s, &engine_implicit, &o, &listener, 1, 0};
     engine_result result;
     EXPECT_EQ(engine_run(&job, &result), ENGINE_BAD_SETTINGS);
     EXPECT_NE(strstr(result.message, "\"wetLimit\""), nullptr) << result.message;

@@ -472,3 +472,33 @@ TEST(Scans, ExtremesOfLongArraysAtEveryPlace)
 }
 
 } // namespace
+
+// The crossings a person reads: interpolated, first from the top and last from the bottom, so a
+// zig-zag that leaves a frozen node in the warm core (the described detection then takes its
+// transition) or a warm node in a frozen layer never puts the upper front below the lower one.
+TEST(Fronts, CrossingsAreInterpolatedFromEachEndAndNeverCross)
+{
+    struct crossing_case {
+        const char* what;
+        std::vector<double> t;
+        double upper, lower;
+    } cases[] = {
+        {"two fronts",
+         {250, 270, 290, 290, 280, 260},
+         1 + (273.15 - 270) / 20,
+         4 + (280 - 273.15) / 20},
+        {"a frozen node in the core",
+         {250, 280, 272, 281, 279, 250},
+         (273.15 - 250) / 30,
+         4 + (279 - 273.15) / 29},
+        {"warm ends", {280, 280, 280}, 0, 2},
+        {"frozen throughout", {250, 260, 250}, -1, -1},
+    };
+    for (const crossing_case& c : cases) {
+        double upper, lower;
+        front_crossings(c.t.data(), (int)c.t.size() - 1, 273.15, &upper, &lower);
+        EXPECT_NEAR(upper, c.upper, 1e-12) << c.what;
+        EXPECT_NEAR(lower, c.lower, 1e-12) << c.what;
+        EXPECT_LE(upper, lower) << c.what;
+    }
+}

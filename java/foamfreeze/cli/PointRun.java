@@ -122,7 +122,7 @@ final class PointRun {
             return PointResult.refused(point.point(), point.hash(), message);
         }
         // The fronts of a run that blew up are not to be trusted: no time to full freezing for it.
-        double timeToFreeze = status == PointStatus.DONE && frozen ? end.simulatedTime() : Double.NaN;
+        double timeToFreeze = status == PointStatus.DONE && frozen ? end.frozenTime() : Double.NaN;
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
                 end.iteration, timeToFreeze, end.frontTop, end.frontBottom, end.totalLiquid(end.liquidStart),
                 end.totalLiquid(end.liquidNow), o.wallSeconds());

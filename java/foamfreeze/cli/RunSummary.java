@@ -1,6 +1,8 @@
 package foamfreeze.cli;
 
 import foamfreeze.engine.Snapshot;
+import foamfreeze.engine.Watch;
+import foamfreeze.engine.WetLayer;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.NumberText;
 import java.io.PrintStream;
@@ -24,21 +26,20 @@ final class RunSummary {
             boolean broken = outcome.failure() == RunExecution.Failure.UNSTABLE;
             boolean frozen = !outcome.failed() && end.iteration > 0 && end.end == foamfreeze.engine.RunEnd.FROZEN;
             String when = outcome.failed() ? " at the failure" : frozen ? " to full freezing" : "";
-            out.printf(Locale.ROOT, "  simulated time%s: %.0f s (%s)%n", when, end.simulatedTime(),
-                    Snapshot.duration(end.simulatedTime()));
+            double simulated = frozen && !Double.isNaN(end.frozenTime()) ? end.frozenTime() : end.simulatedTime();
+            out.printf(Locale.ROOT, "  simulated time%s: %s s (%s)%n", when, seconds(simulated), Snapshot.duration(simulated));
             if (!broken && end.fronts.met()) {
-                out.printf(Locale.ROOT, "  frozen share:   100 %% (the fronts met %.2f cm below the top after %.0f s, %s)%n",
-                        100 * end.fronts.metDepth, end.fronts.metTime, Snapshot.duration(end.fronts.metTime));
+                out.printf(Locale.ROOT, "  frozen share:   100 %% (the fronts met %.2f cm below the top after %s s, %s)%n",
+                        100 * end.fronts.metDepth, seconds(end.frozenTime()), Snapshot.duration(end.frozenTime()));
             } else if (!broken) {
-                out.printf(Locale.ROOT, "  frozen share:   %.0f %% (fronts at %.2f cm and %.2f cm from the top)%n",
-                        100 * end.frozenShare(), 100 * end.frontTop, 100 * end.frontBottom);
+                out.printf(Locale.ROOT, "  frozen share:   %.0f %% (fronts at %.2f cm and %.2f cm from the top, where the "
+                        + "temperature crosses tempFreeze)%n", 100 * end.frozenShare(), 100 * end.frontTop, 100 * end.frontBottom);
             }
             double wall = outcome.wallSeconds();
             out.printf(Locale.ROOT, "  wall time:      %.2f s (%.0f iterations/s)%n", wall,
                     end.iteration / Math.max(wall, 1e-9));
             if (!broken) {
-                out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start, %.6g mm at the end (volume per unit cross-section)%n",
-                        1000 * end.totalLiquid(end.liquidStart), 1000 * end.totalLiquid(end.liquidNow));
+                liquid(out, end);
             }
             scheme(out, request, end);
         }
@@ -61,16 +62,52 @@ final class RunSummary {
                     NumberText.format(request.settings().relTol), request.settings().bottom, end.solverSteps);
         }
         if (end.pool) {
-            out.printf(Locale.ROOT, "  pool:           %.2f mm of liquid below the foam%n", 1000 * end.poolDepth);
+            out.printf(Locale.ROOT, "  pool:           %.6g mm of liquid below the foam%n", 1000 * end.poolDepth);
         }
-        if (Double.isNaN(end.wetSince)) {
-            out.printf(Locale.ROOT, "  over-wet layer: none (the liquid fraction stayed at most wetLimit %s)%n",
-                    NumberText.format(end.wetLimit));
+        Watch w = end.watch;
+        if (w.overfull()) {
+            boolean since = !Double.isNaN(w.overfullTime) && w.overfullTime < w.wetMaxTime;
+            out.println("  breakdown:      " + WetLayer.breakdown(w)
+                    + (since ? " (above 1 from " + WetLayer.exact(w.overfullTime) + " on)" : ""));
+        }
+        if (!w.wet()) {
+            out.printf(Locale.ROOT, "  over-wet layer: none (after every step the liquid fraction stayed at most wetLimit %s%s)%n",
+                    NumberText.format(end.wetLimit), w.measured() ? String.format(Locale.ROOT,
+                            "; largest %.3g at %.2f cm", w.wetMax, 100 * w.wetMaxDepth) : "");
         } else {
             out.printf(Locale.ROOT, "  over-wet layer: at most %.2f mm deep, %.2f mm at the end (liquid fraction above "
-                    + "wetLimit %s from %s on)%n", 1000 * end.wetLayerMax, 1000 * end.wetLayer,
-                    NumberText.format(end.wetLimit), Snapshot.duration(end.wetSince));
+                    + "wetLimit %s from %s on; largest %.3g at %.2f cm after %s)%n", 1000 * end.wetLayerMax,
+                    1000 * end.wetLayer, NumberText.format(end.wetLimit), WetLayer.exact(w.wetSince), w.wetMax,
+                    100 * w.wetMaxDepth, WetLayer.exact(w.wetMaxTime));
+            double cell = end.foamHeight / Math.max(end.liquidNow.length - 1, 1);
+            if (!end.pool && w.wetMaxDepth > end.foamHeight - cell / 2) {
+                out.println("  note:           the liquid collects in the bottom node of the closed column, whose liquid "
+                        + "fraction grows as the grid is refined (it holds the drained liquid in one cell); "
+                        + "bottom = pool with scheme = implicit lets it run into a pool");
+            }
         }
+        if (w.zigzag()) {
+            out.println("  zig-zag:        " + WetLayer.zigzag(w));
+        }
+    }
+
+    /** The liquid in the foam (and the pool), the integral with half end cells, all in one precision. */
+    private static void liquid(PrintStream out, Snapshot end) {
+        double start = 1000 * (end.watch.measured() ? end.watch.liquidStart : end.totalLiquid(end.liquidStart));
+        double now = 1000 * (end.watch.measured() ? end.watch.liquid : end.totalLiquid(end.liquidNow));
+        if (end.pool) {
+            out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start; at the end %.6g mm in the foam + %.6g mm in "
+                    + "the pool = %.6g mm (volume per unit cross-section)%n", start, now, 1000 * end.poolDepth,
+                    now + 1000 * end.poolDepth);
+        } else {
+            out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start, %.6g mm at the end (volume per unit "
+                    + "cross-section, the integral with half cells at the end nodes)%n", start, now);
+        }
+    }
+
+    /** Seconds to a hundredth: "18374.59". */
+    private static String seconds(double s) {
+        return String.format(Locale.ROOT, "%.2f", s);
     }
 
     /** One line on how the run ended, in the words of what happened ("column frozen after 1234 iterations"). */

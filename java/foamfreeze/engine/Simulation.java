@@ -31,6 +31,9 @@ public final class Simulation {
     private final FrontHistory.Recorder recorder = new FrontHistory.Recorder();
     final WetLayer wetLayer;
     private volatile FrontHistory meeting;
+    /** The frame of the latest refresh: every panel and line draws this one immutable copy. */
+    private volatile Snapshot published;
+    private volatile Watch watch = Watch.NONE;
     private volatile boolean started;
     private volatile boolean finished;
     private volatile int refreshes;
@@ -65,14 +68,20 @@ public final class Simulation {
         for (int i = 0; i < nodes; i++) {
             heightAxis[i] = i * this.settings.foamHeight / (nodes - 1);
         }
-        // Before the first detection the run holds the fronts at the two ends.
-        recorder.add(0, 0, this.settings.foamHeight);
         wetLayer = new WetLayer(this.settings.wetLimit, this.settings.pool(), this.settings.foamHeight / (nodes - 1));
     }
 
-    /** Called once, on the run's thread, with the warning when the liquid fraction first passes "wetLimit". */
+    /**
+     * Called on the run's thread with each warning of the watch, once each: the liquid fraction
+     * passing "wetLimit", more liquid than volume, the odd-even zig-zag.
+     */
     public void onWetLimit(Consumer<String> action) {
         wetLayer.onPassed(action);
+    }
+
+    /** What the library's watch measured at the latest refresh. */
+    public Watch watch() {
+        return watch;
     }
 
     /**
@@ -122,7 +131,11 @@ public final class Simulation {
     /** The fronts at every refresh so far, with the meeting point once it is known. */
     public FrontHistory fronts() {
         FrontHistory known = meeting;
-        return known != null ? known : recorder.history();
+        if (known != null) {
+            return known;
+        }
+        Watch w = watch;
+        return w.frozen() ? recorder.history().withMeeting(w.frozenTime, w.frozenDepth) : recorder.history();
     }
 
     /** Records when and where the fronts met, as the fronts table of the finished run gives it. */
@@ -130,9 +143,13 @@ public final class Simulation {
         meeting = recorder.history().withMeeting(when, depth);
     }
 
-    /** A copy of the display arrays, taken now; the run may rewrite them at any moment. */
+    /**
+     * The frame of the latest refresh (all its parts from that one refresh), or before the first
+     * a copy of the start.
+     */
     public Snapshot snapshot() {
-        return new Snapshot(this, started, finished);
+        Snapshot frame = published;
+        return frame != null ? frame.at(started, finished) : new Snapshot(this, started, finished);
     }
 
     /**
@@ -141,6 +158,16 @@ public final class Simulation {
      * refresh, then passes the request on.
      */
     public final class Refreshes {
+        /**
+         * The library's saved instants since the last refresh, four numbers each: time s, upper
+         * and lower front depth m, iteration.
+         */
+        public void instants(double[] rows) {
+            for (int k = 0; k + 3 < rows.length; k += 4) {
+                recorder.add(rows[k], rows[k + 1], rows[k + 2]);
+            }
+        }
+
         private final Object panel;
         private final MethodHandle repaint;
 
@@ -157,8 +184,9 @@ public final class Simulation {
 
         public void repaint() {
             refreshes++;
-            recorder.add(frontInfo[2] * settings.timeInterv, frontInfo[0], frontInfo[1]);
-            wetLayer.update(liquidNow, frontInfo[2] * settings.timeInterv);
+            watch = new Watch(settings.runWatch);
+            wetLayer.update(watch);
+            published = new Snapshot(Simulation.this, true, false);
             try {
                 repaint.invoke(panel);
             } catch (RuntimeException | Error e) {

@@ -16,9 +16,17 @@ public final class Snapshot {
     public final double[] liquidRange;
     /** [largest, smallest] temperature of the latest refresh, K. */
     public final double[] tempRange;
-    /** Depth of the upper and lower freezing fronts below the top, m. */
+    /**
+     * Depth of the upper and lower freezing fronts below the top, m: where the temperature crosses
+     * the freezing point, the first crossing from the top and the last from the bottom.
+     */
     public final double frontTop;
     public final double frontBottom;
+    /** The report's nodal fronts ("frontInfo"): first unfrozen node below the top layer, last above the bottom one. */
+    public final double nodeFrontTop;
+    public final double nodeFrontBottom;
+    /** What the library's watch measured at this refresh; {@link Watch#NONE} for a saved or previewed state. */
+    public final Watch watch;
     /** Iterations done at the latest refresh; 0 before the first. */
     public final int iteration;
     public final double foamHeight;
@@ -70,12 +78,22 @@ public final class Snapshot {
         FrontHistory.Recorder fronts = new FrontHistory.Recorder();
         fronts.add(0, 0, s.foamHeight);
         return new Snapshot(s, axis, liquid, none, none, temp, none, none, new double[2], new double[2],
-                new double[3], fronts.history(), false, false);
+                new double[] {0, s.foamHeight, 0}, fronts.history(), false, false);
     }
 
     Snapshot(Simulation s, boolean started, boolean finished) {
         this(s.settings, s.heightAxis, s.liquidStart, s.liquidPrev, s.liquidNow, s.tempStart, s.tempPrev, s.tempNow,
-                s.liquidRange, s.tempRange, s.frontInfo, s.fronts(), started, finished, s.wetLayer);
+                s.liquidRange, s.tempRange, s.frontInfo, s.fronts(), started, finished, s.watch(), null);
+    }
+
+    /** This frame as seen when the run is (or is not yet) started or finished. */
+    Snapshot at(boolean isStarted, boolean isFinished) {
+        if (isStarted == started && isFinished == finished) {
+            return this;
+        }
+        double[] info = {nodeFrontTop, nodeFrontBottom, iteration};
+        return new Snapshot(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow,
+                liquidRange, tempRange, info, fronts, isStarted, isFinished, watch, new double[] {frontTop, frontBottom});
     }
 
     /**
@@ -86,13 +104,25 @@ public final class Snapshot {
             double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
             double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished) {
         this(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow, liquidRange,
-                tempRange, frontInfo, fronts, started, finished, null);
+                tempRange, frontInfo, fronts, started, finished, Watch.NONE, null);
+    }
+
+    /**
+     * The same with the fronts of a saved instant: {@code crossing} holds the upper and lower
+     * front where the temperature crosses the freezing point, as the fronts table gives them.
+     */
+    public Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
+            double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
+            double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished,
+            double[] crossing) {
+        this(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow, liquidRange,
+                tempRange, frontInfo, fronts, started, finished, Watch.NONE, crossing);
     }
 
     private Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
             double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
             double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished,
-            WetLayer wet) {
+            Watch watch, double[] crossing) {
         this.heightAxis = heightAxis.clone();
         this.liquidStart = liquidStart.clone();
         this.liquidPrev = liquidPrev.clone();
@@ -103,9 +133,20 @@ public final class Snapshot {
         this.liquidRange = liquidRange.clone();
         this.tempRange = tempRange.clone();
         double[] front = frontInfo.clone();
-        frontTop = front[0];
-        frontBottom = front[1];
+        nodeFrontTop = front[0];
+        nodeFrontBottom = front[1];
         iteration = (int) front[2];
+        this.watch = watch;
+        if (watch.measured()) {
+            frontTop = watch.upper;
+            frontBottom = watch.lower;
+        } else if (crossing != null && !Double.isNaN(crossing[0])) {
+            frontTop = crossing[0];
+            frontBottom = crossing[1];
+        } else {
+            frontTop = nodeFrontTop;
+            frontBottom = nodeFrontBottom;
+        }
         this.settings = settings;
         foamHeight = settings.foamHeight;
         timeInterv = settings.timeInterv;
@@ -119,9 +160,9 @@ public final class Snapshot {
         poolDepth = figures[0];
         solverSteps = (long) figures[1];
         wetLimit = settings.wetLimit;
-        wetLayer = wet == null ? 0 : wet.thickness();
-        wetLayerMax = wet == null ? 0 : wet.thicknessMax();
-        wetSince = wet == null ? Double.NaN : wet.passedTime();
+        wetLayer = watch.measured() ? watch.wetThickness : 0;
+        wetLayerMax = watch.measured() ? watch.wetThicknessMax : 0;
+        wetSince = watch.wetSince;
         end = finished ? RunEnd.of(settings.runEnd) : RunEnd.NONE;
     }
 
@@ -135,22 +176,38 @@ public final class Snapshot {
         return iteration * timeInterv;
     }
 
-    /** Share of the column height that lies in the two frozen layers, from 0 to 1. */
+    /** Share of the column height above the upper and below the lower front, from 0 to 1. */
     public double frozenShare() {
         if (!refreshed()) {
             return 0;
+        }
+        if (watch.measured()) {
+            return watch.frozenShare;
         }
         double share = (frontTop + (foamHeight - frontBottom)) / foamHeight;
         return Math.max(0, Math.min(1, share));
     }
 
-    /** Liquid volume per unit cross-section of a liquid-fraction profile, m (each node weighs one cell). */
+    /**
+     * Liquid volume per unit cross-section of a liquid-fraction profile, m: the integral over the
+     * height, half cells at the two end nodes.
+     */
     public double totalLiquid(double[] liquid) {
-        double sum = 0;
-        for (double v : liquid) {
-            sum += v;
+        int last = liquid.length - 1;
+        if (last < 1) {
+            return 0;
         }
-        return sum * foamHeight / (liquid.length - 1);
+        double sum = 0;
+        for (int i = 1; i < last; i++) {
+            sum += liquid[i];
+        }
+        sum += (liquid[0] + liquid[last]) / 2;
+        return sum * foamHeight / last;
+    }
+
+    /** When the warmest node reached the freezing point, located within the last step, s; NaN when it did not. */
+    public double frozenTime() {
+        return watch.frozen() ? watch.frozenTime : fronts.metTime;
     }
 
     /** True at and after the moment the fronts met; an earlier instant of a saved run shows its own fronts. */

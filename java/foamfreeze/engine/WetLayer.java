@@ -5,87 +5,110 @@ import java.util.Locale;
 import java.util.function.Consumer;
 
 /**
- * The part of the column wetter than the wet limit, followed over the refreshes of a run: above
- * it the bubbles no longer touch and the model no longer describes a foam. With a pool bottom
- * the lowest node is held at the limit by design, so only the nodes above it count.
+ * The warnings of a run from what the library's watch measured after every step, each given once
+ * on the run's thread: the liquid fraction first passing the wet limit (above it the bubbles no
+ * longer touch and the model no longer describes a foam), a liquid fraction above 1 (more liquid
+ * than volume: a breakdown of the foam model), and the odd-even zig-zag of the explicit scheme.
+ * With a pool bottom the lowest node is held at the limit by design and does not count.
  */
 public final class WetLayer {
     private final double limit;
     private final boolean pool;
-    private final double cell;
     private volatile Consumer<String> onPassed = text -> { };
-    private volatile double passedTime = Double.NaN;
-    private volatile double passedDepth;
-    private volatile double passedFraction;
-    private volatile double thickness;
-    private volatile double thicknessMax;
+    private volatile Watch latest = Watch.NONE;
+    private boolean wetTold;
+    private boolean overfullTold;
+    private boolean zigzagTold;
 
     /** A layer over nodes {@code cell} metres apart; wetter than {@code limit} counts. */
     public WetLayer(double limit, boolean pool, double cell) {
         this.limit = limit;
         this.pool = pool;
-        this.cell = cell;
     }
 
-    /** Called once, on the run's thread, with the warning when the limit is first passed. */
+    /** Called on the run's thread with each warning, once each. */
     public void onPassed(Consumer<String> action) {
         onPassed = action;
     }
 
-    /** One refresh: the liquid fraction at every node, {@code time} seconds into the run. */
-    void update(double[] liquid, double time) {
-        int last = pool ? liquid.length - 2 : liquid.length - 1;
-        int wet = 0;
-        int wettest = -1;
-        for (int i = 0; i <= last; i++) {
-            if (liquid[i] > limit) {
-                wet++;
-                if (wettest < 0 || liquid[i] > liquid[wettest]) {
-                    wettest = i;
-                }
-            }
+    /** One refresh: what the watch has measured up to it. */
+    void update(Watch w) {
+        latest = w;
+        if (w.wet() && !wetTold) {
+            wetTold = true;
+            onPassed.accept(warning(w, limit, pool));
         }
-        thickness = wet * cell;
-        thicknessMax = Math.max(thicknessMax, thickness);
-        if (wettest >= 0 && Double.isNaN(passedTime)) {
-            passedDepth = wettest * cell;
-            passedFraction = liquid[wettest];
-            passedTime = time;
-            onPassed.accept(warning());
+        if (w.overfull() && !overfullTold) {
+            overfullTold = true;
+            onPassed.accept(firstBreakdown(w));
+        }
+        if (w.zigzag() && !zigzagTold) {
+            zigzagTold = true;
+            onPassed.accept(zigzag(w));
         }
     }
 
     /** The warning of the first passing; null before it. */
     public String warning() {
-        if (Double.isNaN(passedTime)) {
-            return null;
-        }
+        return latest.wet() ? warning(latest, limit, pool) : null;
+    }
+
+    /** "after 70.35 s the liquid fraction reached ..." at the exact step. */
+    public static String warning(Watch w, double limit, boolean pool) {
         return String.format(Locale.ROOT, "after %s the liquid fraction reached %.3g at %.2f cm from the top, above "
                 + "wetLimit %s: the bubbles no longer touch there and the model no longer describes a foam%s",
-                Snapshot.duration(passedTime), passedFraction, 100 * passedDepth, limitText(),
+                exact(w.wetSince), w.wetSinceFraction, 100 * w.wetSinceDepth, NumberText.format(limit),
                 pool ? "" : " (bottom=pool with scheme=implicit lets the liquid run into a pool)");
+    }
+
+    /** "liquid fraction 1.45 at 9.90 cm after 40 s: more liquid than volume, the foam model does not hold there". */
+    public static String breakdown(Watch w) {
+        return String.format(Locale.ROOT, "liquid fraction %.3g at %.2f cm after %s: more liquid than volume, the foam "
+                + "model does not hold there", w.wetMax, 100 * w.wetMaxDepth, exact(w.wetMaxTime));
+    }
+
+    /** The same at the step where a liquid fraction first passed 1. */
+    public static String firstBreakdown(Watch w) {
+        if (Double.isNaN(w.overfullTime)) {
+            return breakdown(w);
+        }
+        return String.format(Locale.ROOT, "liquid fraction %.3g at %.2f cm after %s: more liquid than volume, the foam "
+                + "model does not hold there", w.overfullFraction, 100 * w.overfullDepth, exact(w.overfullTime));
+    }
+
+    /** The odd-even zig-zag: when, where, how large, and the cure. */
+    public static String zigzag(Watch w) {
+        return String.format(Locale.ROOT, "odd-even zig-zag of the explicit scheme from %s on: at %.2f cm neighbouring "
+                + "temperatures alternate by %.2f K (warmest %.2f K, the column started or is held at most at %.2f K); "
+                + "the temperatures there are not to be trusted: use a finer grid (numSpace), a smaller step "
+                + "(timeInterv) or scheme=implicit", exact(w.zigzagTime), 100 * w.zigzagDepth, 2 * w.zigzagAmplitude,
+                w.zigzagWarmest, w.ceiling);
+    }
+
+    /** A simulated time to the step: "70.35 s", or in min or h beyond two minutes. */
+    public static String exact(double seconds) {
+        if (Math.abs(seconds) < 120) {
+            return String.format(Locale.ROOT, "%s s", NumberText.format(Math.round(seconds * 1e6) / 1e6));
+        }
+        return Snapshot.duration(seconds) + " (" + NumberText.format(Math.round(seconds * 1e3) / 1e3) + " s)";
     }
 
     /** Seconds into the run when the limit was first passed; NaN while it has not been. */
     public double passedTime() {
-        return passedTime;
+        return latest.wetSince;
     }
 
-    /** Thickness of the over-wet layer at the latest refresh, m. */
+    /** Thickness of the over-wet layer after the latest step, m. */
     public double thickness() {
-        return thickness;
+        return latest.measured() ? latest.wetThickness : 0;
     }
 
     /** The thickest the over-wet layer has been, m. */
     public double thicknessMax() {
-        return thicknessMax;
+        return latest.measured() ? latest.wetThicknessMax : 0;
     }
 
     public double limit() {
         return limit;
-    }
-
-    String limitText() {
-        return NumberText.format(limit);
     }
 }

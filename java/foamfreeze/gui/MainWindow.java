@@ -121,7 +121,9 @@ public final class MainWindow {
         pause.addActionListener(e -> togglePause());
         stop.addActionListener(e -> controller.stop());
         form.onChange(this::formChanged);
-        controller.onWetLimit(text -> notice.setText("warning: " + text));
+        // Every warning of the run stays in view, the first one first.
+        controller.onWetLimit(text -> notice.setText(notice.getText().isBlank() ? "warning: " + text
+                : notice.getText() + " | warning: " + text));
         formChanged();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {
@@ -153,9 +155,21 @@ public final class MainWindow {
 
     /** What the plots show: the run's current frame, or the start profiles before the first run. */
     private Snapshot frame() {
-        Snapshot s = controller.frame();
-        return s != null ? s : preview;
+        if (!SwingUtilities.isEventDispatchThread()) {
+            Snapshot s = controller.frame();
+            return s != null ? s : preview;
+        }
+        // One frame for every panel that paints in this pass of the event thread, so that the
+        // three plots show one instant even when the run refreshes meanwhile.
+        if (pinned == null) {
+            Snapshot s = controller.frame();
+            pinned = s != null ? s : preview;
+            SwingUtilities.invokeLater(() -> pinned = null);
+        }
+        return pinned;
     }
+
+    private Snapshot pinned;
 
     private void formChanged() {
         if (controller.snapshot() == null) {

@@ -26,6 +26,7 @@ import org.jfree.chart.JFreeChart;
 import org.jfree.chart.axis.LogAxis;
 import org.jfree.chart.axis.NumberAxis;
 import org.jfree.chart.axis.ValueAxis;
+import org.jfree.chart.plot.IntervalMarker;
 import org.jfree.chart.plot.SeriesRenderingOrder;
 import org.jfree.chart.plot.ValueMarker;
 import org.jfree.chart.plot.XYPlot;
@@ -83,8 +84,52 @@ public final class ProfileCharts {
             fitToData(plot, 0);
         }
         markFronts(plot, s);
+        markWet(plot, s);
         notes(chart, left);
         return chart;
+    }
+
+    private static final Color POOL = new Color(0x40, 0x80, 0xd0, 0x50);
+    private static final Color WET = new Color(0xe0, 0x80, 0x20, 0x40);
+
+    /**
+     * The pool as a band below the foam (the depth axis reaches down to it) and the over-wet layer
+     * of the current profile, the nodes above "wetLimit" (with a pool, above its held lowest node).
+     */
+    private static void markWet(XYPlot plot, Snapshot s) {
+        if (!s.refreshed()) {
+            return;
+        }
+        double height = 100 * s.foamHeight;
+        if (s.pool && s.poolDepth > 0 && Double.isFinite(s.poolDepth)) {
+            double bottom = height + 100 * s.poolDepth;
+            ValueAxis depth = plot.getRangeAxis();
+            depth.setRange(Math.min(depth.getLowerBound(), 0), Math.max(depth.getUpperBound(), bottom));
+            IntervalMarker band = new IntervalMarker(height, bottom, POOL);
+            band.setLabel(String.format(Locale.ROOT, "pool %.2f mm", 1000 * s.poolDepth));
+            band.setLabelAnchor(RectangleAnchor.BOTTOM_RIGHT);
+            band.setLabelTextAnchor(TextAnchor.BOTTOM_RIGHT);
+            plot.addRangeMarker(band, org.jfree.ui.Layer.BACKGROUND);
+        }
+        double[] liquid = s.liquidNow;
+        int last = s.pool ? liquid.length - 2 : liquid.length - 1;
+        int first = -1;
+        int deepest = -1;
+        for (int i = 0; i <= last; i++) {
+            if (liquid[i] > s.wetLimit) {
+                first = first < 0 ? i : first;
+                deepest = i;
+            }
+        }
+        if (first >= 0 && liquid.length > 1) {
+            double cell = height / (liquid.length - 1);
+            IntervalMarker layer = new IntervalMarker(Math.max(0, (first - 0.5) * cell), Math.min(height,
+                    (deepest + 0.5) * cell), WET);
+            layer.setLabel("over-wet");
+            layer.setLabelAnchor(RectangleAnchor.TOP_RIGHT);
+            layer.setLabelTextAnchor(TextAnchor.TOP_RIGHT);
+            plot.addRangeMarker(layer, org.jfree.ui.Layer.BACKGROUND);
+        }
     }
 
     /** Temperature against depth; limits from "tempRange"; the freezing temperature dotted. */

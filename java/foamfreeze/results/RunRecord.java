@@ -30,6 +30,12 @@ public final class RunRecord {
 
     /** The same, written to {@code destination} rather than to the record's own name. */
     public static void write(RunFiles files, FoamSettings settings, Facts facts, Path destination) throws IOException {
+        write(files, settings, facts, destination, List.of());
+    }
+
+    /** The same with more lines of what is known of the run (the located freezing time). */
+    public static void write(RunFiles files, FoamSettings settings, Facts facts, Path destination, List<String> more)
+            throws IOException {
         FoamSettings used = settings.copy();
         used.fileName = rerunReport(files.report()).toString();
         List<String> c = new ArrayList<>();
@@ -45,6 +51,7 @@ public final class RunRecord {
         c.add("outcome: " + facts.outcome());
         c.add("message: " + (facts.message() == null || facts.message().isEmpty() ? "-" : facts.message()));
         c.add("command: " + facts.commandLine());
+        c.addAll(more);
         c.add("report: " + files.report() + " (fileName below names a new one beside it)");
         AtomicFile.write(destination, tmp -> SettingsFile.save(used, tmp, c));
     }

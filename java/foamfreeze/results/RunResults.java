@@ -2,8 +2,12 @@ package foamfreeze.results;
 
 import foamfreeze.engine.FrontHistory;
 import foamfreeze.engine.Simulation;
+import foamfreeze.engine.Watch;
 import java.io.IOException;
 import java.nio.file.Files;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
 
 /**
  * What every run of the application leaves beside its report, in one place for the runner and
@@ -39,6 +43,12 @@ public final class RunResults {
                 simulation.frontsMet(written.metTime, written.metDepth);
             }
         }
-        RunRecord.write(files, simulation.settings, facts, writing.record());
+        List<String> more = new ArrayList<>();
+        Watch w = simulation.watch();
+        if (w.frozen()) {
+            more.add(String.format(Locale.ROOT, "frozen: the warmest node reached tempFreeze after %s s, %.2f cm below "
+                    + "the top (located within the last step)", Double.toString(w.frozenTime), 100 * w.frozenDepth));
+        }
+        RunRecord.write(files, simulation.settings, facts, writing.record(), more);
     }
 }

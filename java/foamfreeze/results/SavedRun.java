@@ -29,6 +29,8 @@ public final class SavedRun {
     private final double[][] temperature;
     private final double[] upper;
     private final double[] lower;
+    private final double[] nodeUpper;
+    private final double[] nodeLower;
 
     private SavedRun(RunFiles files, FoamSettings settings, boolean recorded, CsvTable profiles, CsvTable frontTable)
             throws IOException {
@@ -70,7 +72,14 @@ public final class SavedRun {
         lower = new double[n];
         Arrays.fill(upper, Double.NaN);
         Arrays.fill(lower, Double.NaN);
+        nodeUpper = new double[n];
+        nodeLower = new double[n];
+        Arrays.fill(nodeUpper, Double.NaN);
+        Arrays.fill(nodeLower, Double.NaN);
         if (frontTable != null) {
+            boolean nodal = frontTable.names.contains("upper_front_node_depth_m");
+            double[] nu = nodal ? frontTable.column("upper_front_node_depth_m") : null;
+            double[] nl = nodal ? frontTable.column("lower_front_node_depth_m") : null;
             fronts = fronts(frontTable);
             double[] fi = frontTable.column("iteration");
             // The instants of the two tables are the same; match them by iteration all the same.
@@ -81,6 +90,9 @@ public final class SavedRun {
                 if (r < fi.length && fi[r] == iteration[k]) {
                     upper[k] = fronts.upper(r);
                     lower[k] = fronts.lower(r);
+                    // Tables of earlier versions hold only the nodal fronts.
+                    nodeUpper[k] = nodal ? nu[r] : upper[k];
+                    nodeLower[k] = nodal ? nl[r] : lower[k];
                 }
             }
         } else {
@@ -158,8 +170,8 @@ public final class SavedRun {
     public Snapshot snapshot(int k) {
         int prev = Math.max(k - 1, 0);
         double[] noRange = {Double.NaN, Double.NaN};
-        double[] frontInfo = {upper[k], lower[k], iteration[k]};
+        double[] frontInfo = {nodeUpper[k], nodeLower[k], iteration[k]};
         return new Snapshot(settings, depth[k], liquid[0], liquid[prev], liquid[k], temperature[0], temperature[prev],
-                temperature[k], noRange, noRange, frontInfo, fronts, true, true);
+                temperature[k], noRange, noRange, frontInfo, fronts, true, true, new double[] {upper[k], lower[k]});
     }
 }

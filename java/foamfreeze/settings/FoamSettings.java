@@ -34,6 +34,7 @@ public class FoamSettings {
     public double timeInterv;
     public double maxTime;
     // Report and display periods
+    public double saveEvery;
     public int plotFreq;
     public int printFreq;
     public long maxIter;
@@ -74,6 +75,12 @@ public class FoamSettings {
      * pool (m) and the solver's internal steps so far. Each copy has its own.
      */
     public final double[] runFigures = new double[2];
+    /**
+     * Written by the library at every display refresh: what its watch measured (fronts, liquid,
+     * over-wet layer, zig-zag, freezing time), as {@code foamfreeze.engine.Watch} reads it; NaN
+     * before the first refresh. Each copy has its own.
+     */
+    public final double[] runWatch = blankWatch();
     /** Written by the library when the run ends: why its loop ended (a {@code RunEnd} code); -1 before. */
     public volatile int runEnd = -1;
 
@@ -95,6 +102,12 @@ public class FoamSettings {
         for (Setting s : SettingsTable.SETTINGS) {
             put(s.key(), s.defaultValue());
         }
+    }
+
+    private static double[] blankWatch() {
+        double[] v = new double[32];
+        java.util.Arrays.fill(v, Double.NaN);
+        return v;
     }
 
     /** A copy of every setting, with fresh control flags. */

@@ -179,7 +179,7 @@ class GuiTest {
         java.io.ByteArrayOutputStream sink = new java.io.ByteArrayOutputStream();
         java.io.PrintStream quiet = new java.io.PrintStream(sink, true, java.nio.charset.StandardCharsets.UTF_8);
         int status = new foamfreeze.cli.RunCommand(quiet, quiet, false).execute(new String[] {"--set", "foamHeight=0.02",
-                "--set", "numSpace=40", "--set", "plotFreq=1000", "--set", "maxIter=20000",
+                "--set", "numSpace=40", "--set", "plotFreq=1000", "--set", "maxIter=20000", "--set", "saveEvery=50",
                 "--report", dir.resolve("done.txt").toString()});
         assertEquals(0, status, sink.toString(java.nio.charset.StandardCharsets.UTF_8));
         MainWindow w = open(new FoamSettings());
@@ -190,7 +190,7 @@ class GuiTest {
         assertTrue(MainWindow.onEventThread(w.viewer::isVisible));
         assertEquals("40", MainWindow.onEventThread(() -> w.form.field("numSpace").getText()), "the run's settings in the form");
         int last = MainWindow.onEventThread(w.viewer.slider::getMaximum);
-        assertEquals(20, last, "the start and 20 refreshes, the last of them at the end");
+        assertEquals(21, last, "the start, every 50 s (1000 iterations) and the end");
         assertEquals(20001, w.viewer.snapshot().iteration);
 
         int paintsBefore = w.fronts.paints();
@@ -198,9 +198,9 @@ class GuiTest {
             w.viewer.slider.setValue(8);
             return null;
         });
-        assertEquals(8001, w.viewer.snapshot().iteration);
+        assertEquals(8000, w.viewer.snapshot().iteration);
         assertEquals(8, MainWindow.onEventThread(w.viewer.slider::getValue));
-        assertTrue(text(w.viewer.label).startsWith("9 of 21: "), text(w.viewer.label));
+        assertTrue(text(w.viewer.label).startsWith("9 of 22: "), text(w.viewer.label));
         await(() -> w.fronts.paints() > paintsBefore && w.liquid.paints() > 0, "the plots of the chosen instant");
         Thread.sleep(300);
         BufferedImage image = MainWindow.onEventThread(w::image);

@@ -92,7 +92,8 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runEnd"));
+        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runEnd",
+                "runWatch"));
         assertEquals(expected, fields);
     }
 
