@@ -157,6 +157,7 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
      -1,
      SCHEME_SETTING_SAVE_EVERY,
      SCALED_AS_ENTERED,
+     0,
      0},
     WHOLE(SETTING_PLOT_FREQ, "plotFreq", "I", FF_RULE_COUNT, plotFreq, 1000, PERIODS,
           "display period", "iterations between display refreshes"),
