@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case.h"
+#include "engine/estimate.h"
 #include "fixtures.h"
 #include "implicit/implicit.h"
 
@@ -210,6 +211,34 @@ int main()
                    "pool %5.2f mm  largest liquid fraction now %.3f\n",
                    fraction * 100, bottom == IMPLICIT_BOTTOM_POOL ? "pool" : "closed", run.wall,
                    run.frozenAt, run.steps, run.pool * 1e3, run.maxLiquid);
+        }
+    }
+
+    // The run and its error estimate (the same column on grids half and a quarter as fine).
+    printf("\nwith the error estimate of the time to full freezing (implicit, timeInterv 10 s):\n");
+    for (double fraction : {0.05, 0.10}) {
+        for (int bottom : {IMPLICIT_BOTTOM_POOL, IMPLICIT_BOTTOM_CLOSED}) {
+            settings_values s = default_column(100, 10);
+            set_setting(&s, "phiD", fraction / 1e6);
+            implicit_options options = implicit_default_options();
+            options.bottom = bottom;
+            engine_estimate e;
+            double best = INFINITY;
+            for (int k = 0; k < 3; k++) {
+                const auto start = std::chrono::steady_clock::now();
+                engine_estimate_error(&s, &engine_implicit, &options, NAN, &e);
+                best = fmin(best,
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                .count());
+            }
+            printf("%2.0f %% liquid, %-6s bottom  wall %6.4f s  frozen at %7.1f s  grids "
+                   "%d/%d/%d  ",
+                   fraction * 100, bottom == IMPLICIT_BOTTOM_POOL ? "pool" : "closed", best,
+                   e.times[0], e.grids[2], e.grids[1], e.grids[0]);
+            if (e.made)
+                printf("order %.2f  estimated error %.2g %%  converged %.1f s\n", e.order,
+                       100 * e.error, e.converged);
+            else printf("no estimate: %s\n", e.why);
         }
     }
     return 0;

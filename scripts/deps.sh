@@ -5,7 +5,11 @@ set -euo pipefail
 
 packages=(g++ cmake make openjdk-17-jdk-headless libgtest-dev googletest libbenchmark-dev
           junit5 libjfreechart-java libjcommon-java xvfb xauth valgrind
-          openjdk-17-jre fonts-dejavu-core clang-format libsundials-dev python3-numpy)
+          openjdk-17-jre fonts-dejavu-core clang-format libsundials-dev python3-numpy
+          # the Python module, its tests and the notebook (Debian's own python3)
+          python3-dev pybind11-dev python3-venv python3-pip python3-setuptools python3-wheel
+          python3-pandas python3-xarray python3-scipy python3-matplotlib python3-tqdm
+          python3-pytest python3-nbclient python3-nbformat python3-ipykernel)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,5 +24,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

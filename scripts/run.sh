@@ -4,4 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" release >&2
+mkdir -p "$root/results" # where the README's examples write
 exec java -jar "$root/build/foamfreeze.jar" run "$@"

@@ -4,6 +4,7 @@
 # As root it installs the Debian packages first when they are missing.
 #
 #   eval "$(scripts/slurm-up.sh DIR)"    # exports SLURM_CONF; stop with scripts/slurm-down.sh DIR
+#   SLURM_UP_CONF="MaxArraySize=5" scripts/slurm-up.sh DIR   # extra slurm.conf lines (';' between them)
 #
 # Exit status: 0 when the node is idle; 77 when this machine cannot run it (not root, or the
 # packages are missing), with the command to run on stderr; 1 on any other failure, after
@@ -142,6 +143,9 @@ SchedulerParameters=batch_sched_delay=0
 NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus RealMemory=$real_mb State=UNKNOWN
 PartitionName=main Nodes=$host Default=YES State=UP MaxTime=INFINITE
 EOF
+if [ -n "${SLURM_UP_CONF:-}" ]; then
+  tr ';' '\n' <<<"$SLURM_UP_CONF" >>"$conf"
+fi
 export SLURM_CONF=$conf
 
 slurmctld -f "$conf" || fail "slurmctld did not start"

@@ -52,6 +52,9 @@ typedef struct engine_stepper {
     // Optional: the simulated time in s at which the warmest node reached the freezing
     // temperature within the last step, located by the scheme; negative while it has not.
     double (*freeze_time)(const void* state);
+    // Optional: how the scheme may ask, inside a long step, whether the run is to go on. A step
+    // that hears no returns early with the state it reached, and the run ends as a stopped one.
+    void (*watch)(void* state, int (*keep_going)(const void* context), const void* context);
 } engine_stepper;
 
 // The described explicit scheme: the six kernels in their order.
@@ -184,6 +187,10 @@ typedef struct engine_tables {
 } engine_tables;
 
 engine_observer engine_tables_observer(engine_tables* tables);
+// Dimensionless profiles alpha and T of the record (numSpace + 1 values) in the units of the
+// profiles table: liquid fraction, Plateau-border area (m^2) and temperature (K).
+void engine_tables_profile(const parameter* record, const double* alpha, const double* T,
+                           double* liquid, double* area, double* temperature);
 // Writes what waits, closes both tables and, for a run that never began, removes them; 1 when
 // everything was written, also when nothing was opened.
 int engine_tables_close(engine_tables* tables);

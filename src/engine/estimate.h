@@ -27,9 +27,10 @@ typedef struct engine_estimate {
     char why[256];
 } engine_estimate;
 
-// Solves the column of settings on grids half and a quarter as fine (the explicit scheme with
-// steps that keep dt/dz^2) and estimates the error of the time to full freezing. fineTime is the
-// run's own freezing time in s when it is known, NAN to solve it here as well.
+// Solves the column of settings on grids half and a quarter as fine (to the nearest whole number
+// of intervals; the explicit scheme with steps that keep dt/dz^2) and estimates the error of the
+// time to full freezing. fineTime is the run's own freezing time in s when it is known, NAN to
+// solve it here as well. 1 when the estimate was made, else 0 with the reason in why.
 int engine_estimate_error(const settings_values* settings, const engine_stepper* stepper,
                           const void* options, double fineTime, engine_estimate* estimate);
 

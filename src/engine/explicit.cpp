@@ -42,4 +42,4 @@ extern "C" int engine_explicit_refuses_area(double area, int node, int numSpace)
 }
 
 extern "C" const engine_stepper engine_explicit = {"explicit", explicit_start, explicit_step, NULL,
-                                                   NULL,       NULL,           NULL};
+                                                   NULL,       NULL,           NULL,          NULL};

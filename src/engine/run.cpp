@@ -31,6 +31,11 @@ int keep_going(const observers& o)
     return 1;
 }
 
+int any_keep_going(const void* o)
+{
+    return keep_going(*(const observers*)o);
+}
+
 void hold(const observers& o)
 {
     for (int k = 0; k < o.count; k++)
@@ -278,6 +283,7 @@ extern "C" engine_status engine_run(const engine_job* job, engine_result* result
                   || stepper->start(&state, &record, job->options, result->message,
                                     sizeof result->message);
         if (!started) status = ENGINE_BAD_SETTINGS;
+        else if (stepper->watch) stepper->watch(state, any_keep_going, &o);
     }
     instants saved = {};
     if (status == ENGINE_DONE) {

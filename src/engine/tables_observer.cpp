@@ -75,20 +75,31 @@ engine_status tables_start(void* context, const parameter*, char* message, size_
     return open_table(t->frontsPath, "report's fronts table", &t->fronts, message, size);
 }
 
+// Node i of the dimensionless profiles a and T in physical units: liquid fraction,
+// Plateau-border area in m^2, temperature in K.
+void node_values(const parameter* p, const double* a, const double* T, int i, double* liquid,
+                 double* area, double* temperature)
+{
+    *liquid = a[i] * p->n[i];
+    *area = a[i] * (p->lengthScale * p->lengthScale);
+    *temperature = T[i] * p->tScale;
+}
+
 void write_profiles(engine_tables* t, const parameter* p, int iter, double time, const double* a,
                     const double* T)
 {
     if (t->profiles == NULL) return;
-    const double area = p->lengthScale * p->lengthScale;
     row r;
     for (int i = 0; i <= p->numSpace; i++) {
+        double liquid, area, temperature;
+        node_values(p, a, T, i, &liquid, &area, &temperature);
         r.number(time);
         r.whole(iter);
         r.number(i * t->heightStep);
         r.number((p->numSpace - i) * t->heightStep);
-        r.number(a[i] * p->n[i]);
-        r.number(a[i] * area);
-        r.number(T[i] * p->tScale);
+        r.number(liquid);
+        r.number(area);
+        r.number(temperature);
         r.write(t->profiles);
     }
     t->lastProfile = iter;
@@ -234,6 +245,13 @@ extern "C" engine_observer engine_tables_observer(engine_tables* tables)
     o.froze = tables_froze;
     o.end = tables_end;
     return o;
+}
+
+extern "C" void engine_tables_profile(const parameter* record, const double* alpha, const double* T,
+                                      double* liquid, double* area, double* temperature)
+{
+    for (int i = 0; i <= record->numSpace; i++)
+        node_values(record, alpha, T, i, &liquid[i], &area[i], &temperature[i]);
 }
 
 extern "C" int engine_tables_close(engine_tables* tables)

@@ -47,10 +47,10 @@ double pool_exchange(const implicit_column* column, const double* y)
 } // namespace
 
 // The face value is the upwind node's plus theta times half the step to the other node: theta 1 is
-// the centred face (second order), theta 0 the upwind node. theta = 1 / (1 + x^2), x half the
+// the centred face (second order), theta 0 the upwind node. theta = (1 + x^4)^(-1/4), x half the
 // cell Peclet number of the face (gravity's speed 2 g a against the capillary diffusivity
-// sqrt(a) / 2), keeps the flux monotone at every x (theta x <= 1/2, so more liquid below never
-// draws more down) and tends to 1 as the cells shrink: second order where the liquid is
+// sqrt(a) / 2), keeps the flux monotone at every x (theta x < 1, so more liquid below never
+// draws more down) and departs from 1 only by x^4 / 4: second order where the liquid is
 // resolved, upwind in a layer thinner than a cell.
 extern "C" implicit_gravity implicit_gravity_flux(const implicit_column* column, int k, double A,
                                                   double B)

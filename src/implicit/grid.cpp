@@ -1,6 +1,6 @@
 // The scheme's own grid: the record's nodes, with the cells of the tenth of the column next to
-// each end (at least four cells) split into finer ones, sixteen parts in the cells nearest the
-// end, then eight, four and two further in, so that the thin wet layer over a pool or a closed
+// each end split into finer ones, sixteen parts in the cells of the fortieth nearest the end,
+// then eight, four and two further in, so that the thin wet layer over a pool or a closed
 // bottom and the first instants at the cooled ends are resolved on every grid (without it the
 // freezing time of a wet foam converges at first order and is 9 % early on 1 mm cells). Every
 // record node is a node of this grid, so the record gets its values without interpolation.
@@ -12,15 +12,18 @@
 
 namespace {
 
-const int levels = 4; // the cell at an end is split into 2^levels parts
+const int levels = 4;                 // the cells at an end are split into 2^levels parts
+const double graded = 0.1;            // the share of the column at each end whose cells are split
+const double bands = levels / graded; // bands of equal depth per column, one per level
 
-// Parts uniform cell c (between record nodes c and c + 1) is split into.
+// Parts uniform cell c (between record nodes c and c + 1) is split into: by the share of the
+// column between the cell and the nearer end, so that every grid of the same column is graded
+// alike and the errors of a grid series fall as one power of the cells.
 int parts_of(int c, int N)
 {
-    const int zone = N / 2 < levels ? N / 2 : N / 10 > levels ? N / 10 : levels;
     const int fromEnd = c < N - 1 - c ? c : N - 1 - c;
-    if (fromEnd >= zone) return 1;
-    return 1 << (levels - fromEnd * levels / zone);
+    const int band = (int)floor(bands * fromEnd / N);
+    return band < levels ? 1 << (levels - band) : 1;
 }
 
 // Value of a record profile at x record cells from the top, linearly between its nodes.

@@ -64,13 +64,18 @@ int implicit_step(implicit_state* state, parameter* record, int iter, char* mess
 // last iteration, located by the solver's root finding; -1 unless the iteration ended frozen.
 double implicit_freeze_time(const implicit_state* state);
 // The state at simulated time `time` s within the solver's last internal step (its interpolating
-// polynomial), as the record holds it: alpha (clipped at zero) and T of every node. 0 when time
-// lies outside that step. The last internal step of an iteration ends on the iteration's time.
+// polynomial), as the record holds it: T of every record node and, as its alpha, the liquid of its
+// cell. 0 when time lies outside that step, which ends on the iteration's time and may be shorter
+// than the iteration: earlier instants of the iteration are no longer held.
 int implicit_sample(implicit_state* state, const parameter* record, double time, double* alpha,
                     double* T);
 typedef struct implicit_column implicit_column;
 // The scheme's grid and its latest temperatures (T at each of its nodes, from the last step).
 const implicit_column* implicit_column_of(const implicit_state* state);
+// How the solver asks, from inside a step, whether the run is to go on (about every tenth of a
+// second of computing): when it hears no, the step ends at the time it reached.
+void implicit_watch(implicit_state* state, int (*keep_going)(const void* context),
+                    const void* context);
 // Liquid that ran into the pool so far.
 double implicit_pool(const implicit_state* state);
 void implicit_totals_get(const implicit_state* state, implicit_totals* totals);

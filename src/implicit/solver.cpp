@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <cvode/cvode.h>
 #include <cvode/cvode_ls.h>
@@ -34,6 +35,10 @@ struct implicit_state {
     double maxLiquid;
     double freezeEnthalpy; // E(tFreeze): a node is warmer than freezing exactly when its E is above
     double frozenAt; // scaled time the warmest node fell to freezing in the last step; -1 if not
+    int (*keepGoing)(const void* context); // null: nobody asks to stop
+    const void* keepContext;
+    struct timespec lastAsked; // when keepGoing was last called
+    int stopped;               // 1 when keepGoing said no inside the current step
     char solverMessage[256];
 };
 
@@ -53,15 +58,33 @@ void say(char* message, size_t size, const char* format, ...)
     va_end(args);
 }
 
+// 1 when the run is to stop: asked of keepGoing at most every tenth of a second, so that a stop
+// is heard within a second however long a step is, at no cost to short steps.
+int stop_requested(implicit_state* state)
+{
+    if (state->keepGoing == NULL) return 0;
+    if (state->stopped) return 1;
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const double since = (double)(now.tv_sec - state->lastAsked.tv_sec)
+                         + 1e-9 * (double)(now.tv_nsec - state->lastAsked.tv_nsec);
+    if (since < 0.1) return 0;
+    state->lastAsked = now;
+    state->stopped = !state->keepGoing(state->keepContext);
+    return state->stopped;
+}
+
 int rhs(double, N_Vector y, N_Vector ydot, void* data)
 {
     implicit_state* state = (implicit_state*)data;
+    if (stop_requested(state)) return -1; // unrecoverable: CVODE returns at once
     return implicit_rhs(&state->column, N_VGetArrayPointer(y), N_VGetArrayPointer(ydot));
 }
 
 int jacobian(double, N_Vector y, N_Vector, SUNMatrix J, void* data, N_Vector, N_Vector, N_Vector)
 {
     implicit_state* state = (implicit_state*)data;
+    if (stop_requested(state)) return -1;
     return implicit_jacobian(&state->column, N_VGetArrayPointer(y), implicit_blocks_of(J));
 }
 
@@ -278,6 +301,7 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     }
     state->solverMessage[0] = '\0';
     state->frozenAt = -1;
+    state->stopped = 0;
     CVodeSetStopTime(state->cvode, target);
     double located = -1;
     int flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
@@ -285,6 +309,15 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     for (int roots = 0; flag == CV_ROOT_RETURN && roots < max_roots_per_call; roots++) {
         located = reached;
         flag = CVode(state->cvode, target, state->y, &reached, CV_NORMAL);
+    }
+    if (flag < 0 && state->stopped) {
+        // Stopped from outside: the state at the last internal step, which CVODE kept.
+        CVodeGetCurrentTime(state->cvode, &reached);
+        if (CVodeGetDky(state->cvode, reached, 0, state->y) == CV_SUCCESS) {
+            write_level(state, record, iter % 2);
+            det_freezing_front(record, iter);
+            return 1;
+        }
     }
     if (flag < 0) {
         char* name = CVodeGetReturnFlagName(flag);
@@ -331,6 +364,14 @@ extern "C" int implicit_sample(implicit_state* state, const parameter* record, d
     }
     N_VDestroy(at);
     return flag == CV_SUCCESS;
+}
+
+extern "C" void implicit_watch(implicit_state* state, int (*keep_going)(const void*),
+                               const void* context)
+{
+    state->keepGoing = keep_going;
+    state->keepContext = context;
+    clock_gettime(CLOCK_MONOTONIC, &state->lastAsked);
 }
 
 extern "C" const implicit_column* implicit_column_of(const implicit_state* state)

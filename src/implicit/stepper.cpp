@@ -44,11 +44,16 @@ double stepper_freeze_time(const void* state)
     return implicit_freeze_time((const implicit_state*)state);
 }
 
+void stepper_watch(void* state, int (*keep_going)(const void*), const void* context)
+{
+    implicit_watch((implicit_state*)state, keep_going, context);
+}
+
 } // namespace
 
 extern "C" const engine_stepper engine_implicit = {
-    "implicit",      stepper_start,  stepper_step,       stepper_finish,
-    stepper_figures, stepper_sample, stepper_freeze_time};
+    "implicit",      stepper_start,  stepper_step,        stepper_finish,
+    stepper_figures, stepper_sample, stepper_freeze_time, stepper_watch};
 
 extern "C" implicit_options implicit_options_from(const scheme_values* values)
 {

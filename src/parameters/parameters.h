@@ -155,6 +155,7 @@ enum scheme_setting_index {
     SCHEME_SETTING_REL_TOL,
     SCHEME_SETTING_WET_LIMIT,
     SCHEME_SETTING_SAVE_EVERY,
+    SCHEME_SETTING_ACCURACY, // relative error wanted of the time to full freezing; 0: no estimate
     SCHEME_SETTINGS_COUNT
 };
 

@@ -1,5 +1,6 @@
-// The settings that choose the scheme and its bottom, and the implicit scheme's tolerances: the
-// fields a settings object may hold beyond the intake's (their rows are in settings.cpp).
+// The settings that choose the scheme and its bottom, the implicit scheme's tolerances and the
+// accuracy a run's error estimate is held to: the fields a settings object may hold beyond the
+// intake's (their rows are in settings.cpp).
 #include "parameters.h"
 
 #include <math.h>
@@ -82,8 +83,12 @@ extern "C" int scheme_settings_check(const scheme_values* values, char* message,
         if (s.rule == FF_RULE_NONNEGATIVE) {
             if (v >= 0 && v <= 1.7976931348623157e308) continue;
             const char* why = v < 0 ? "it must not be negative" : "it must be a finite number";
-            snprintf(message, size, "\"%s\" is %g%s%s; %s (0: the default)", s.key, v,
-                     v < 0 ? " " : "", v < 0 ? s.unit : "", why);
+            const bool unit = v < 0 && s.unit[0] != '\0';
+            char zero[64]; // what 0 means: the default, or none where the default is not 0
+            if (s.fallback == 0) snprintf(zero, sizeof zero, "0: the default");
+            else snprintf(zero, sizeof zero, "default %g, 0: none", s.fallback);
+            snprintf(message, size, "\"%s\" is %g%s%s; %s (%s)", s.key, v, unit ? " " : "",
+                     unit ? s.unit : "", why, zero);
             return 0;
         }
         if (!(v > 0 && v < 1)) {

@@ -74,6 +74,14 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
     SCHEME_REAL(SCHEME_SETTING_WET_LIMIT, "wetLimit", 0.36, "wet limit",
                 "liquid fraction above which the bubbles no longer touch; a pool holds the lowest "
                 "node there"),
+    {{"accuracy", FF_REAL, "D", "", "0.01", 0.01, FF_RULE_NONNEGATIVE, SCHEME, "accuracy",
+      "relative error wanted of the time to full freezing, estimated from grids half and a "
+      "quarter as fine; 0: no estimate",
+      IMPLICIT, ""},
+     -1,
+     SCHEME_SETTING_ACCURACY,
+     SCALED_AS_ENTERED,
+     0},
 
     WHOLE(SETTING_NUM_SPACE, "numSpace", "I", FF_RULE_COUNT, numSpace, 150, GRID, "space intervals",
           "number of grid intervals over the column height"),

@@ -81,8 +81,9 @@ class NativeSettingsTableTest {
         Map<String, String> scheme = fields(SchemeSettings.class.getDeclaredFields());
         assertEquals(scheme, rows.stream().filter(Row::scheme).collect(Collectors.toMap(Row::key, Row::signature)));
         assertEquals(column.size() + scheme.size(), rows.size(), "no key twice");
-        assertEquals(List.of("optional", "optional", "implicit", "implicit", "optional"),
-                rows.stream().filter(Row::scheme).map(Row::read).toList(), "the scheme first, then its tolerances, then the instants");
+        assertEquals(List.of("optional", "optional", "implicit", "implicit", "optional", "implicit"),
+                rows.stream().filter(Row::scheme).map(Row::read).toList(),
+                "the scheme first, then its tolerances, then the instants and the accuracy of every run");
         // Older settings classes have no time limit: the library reads it when it is there.
         assertEquals(List.of("maxTime"), rows.stream().filter(r -> !r.scheme() && !r.always()).map(Row::key).toList());
     }

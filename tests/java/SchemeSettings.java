@@ -9,6 +9,7 @@ public class SchemeSettings extends TestSettings {
     public double relTol = 1e-6;
     public double wetLimit = 0.36;
     public double saveEvery = 0;
+    public double accuracy = 0.01;
     /** Where an implicit run shows the pool's depth (m) and its solver steps. */
     public final double[] runFigures = new double[2];
 

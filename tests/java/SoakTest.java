@@ -20,7 +20,10 @@ public class SoakTest {
     private static final int RUNS = 1000;
     private static final int WARM_UP = 10;
     private static final int NUM_SPACE = 4000;
-    /** Resident growth allowed between run 10 and run 1000: JIT code, heap and allocator slack. */
+    /**
+     * Resident growth allowed between run 10 and run 1000: JIT code and allocator slack. The test
+     * runs on a fixed heap touched at the start, so the garbage of the runs does not count.
+     */
     private static final long BOUND_KB = 8 * 1024;
 
     @TempDir

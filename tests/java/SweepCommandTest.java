@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsFile;
 import foamfreeze.sweep.CsvRows;
+import foamfreeze.sweep.HeldLock;
 import foamfreeze.sweep.PointHash;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -62,8 +63,9 @@ class SweepCommandTest {
         Path out = dir.resolve("four");
 
         List<List<String>> rows = summary(out);
-        assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "iterations", "time_to_freeze_s",
-                "front_top_m", "front_bottom_m", "liquid_start_m", "liquid_end_m", "wall_time_s"), rows.get(0));
+        assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "end_reason", "iterations",
+                "time_to_freeze_s", "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m",
+                "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "wall_time_s"), rows.get(0));
         assertEquals(List.of("0", "1", "2", "3"), column(rows, "index"));
         assertEquals(List.of("0.02", "0.03", "0.02", "-0.02"), column(rows, "foamHeight"));
         assertEquals(List.of("done", "done", "unstable", "refused"), column(rows, "status"));
@@ -137,6 +139,14 @@ class SweepCommandTest {
         assertTrue(Double.parseDouble(t.get(0)) < Double.parseDouble(t.get(1)) && Double.parseDouble(t.get(1)) < Double.parseDouble(t.get(2)),
                 "taller columns freeze later: " + t);
         assertTrue(Files.size(dir.resolve("h/summary.png")) > 1000);
+        // A frozen column: its fronts are where they met, and the grid and step "auto" chose are in the table.
+        for (int i = 0; i < 3; i++) {
+            String met = column(rows, "meeting_depth_m").get(i);
+            assertTrue(Double.parseDouble(met) > 0, rows.get(i + 1).toString());
+            assertEquals(List.of(met, met), List.of(column(rows, "front_top_m").get(i), column(rows, "front_bottom_m").get(i)));
+            assertEquals("frozen", column(rows, "end_reason").get(i), rows.get(i + 1).toString());
+            assertTrue(Integer.parseInt(column(rows, "num_space").get(i)) > 1 && Double.parseDouble(column(rows, "time_interv_s").get(i)) > 0);
+        }
         // "auto" chose a grid and step for each point, and its settings file holds them.
         FoamSettings p = new FoamSettings();
         SettingsFile.load(p, dir.resolve("h/point-0002/settings.properties"));
@@ -162,10 +172,157 @@ class SweepCommandTest {
         String out = Files.readString(dir.resolve("out.txt"));
         assertEquals(143, p.exitValue(), out + Files.readString(dir.resolve("err.txt")));
         assertTrue(out.contains("1 done, 1 stopped, 1 not started"), out);
+        String err = Files.readString(dir.resolve("err.txt"));
+        String help = sweep("--help").out();
+        for (String status : List.of("  0    every point done", "  1    some point not done", "  2    invalid sweep file",
+                "  130  stopped by Ctrl-C, 143 by SIGTERM")) {
+            assertTrue(help.contains(status), help);
+        }
+        assertTrue(err.contains("sweep: 2 of 3 points ended (1 done, 1 stopped), 0 running, stopping: no more points start"), err);
         List<List<String>> rows = summary(dir.resolve("stop"));
         assertEquals(List.of("done", "stopped"), column(rows, "status"));
         assertTrue(RunnerTest.lastSnapshot(Files.readString(running)) > 0, "the stopped report ends with its snapshot");
         assertFalse(Files.exists(dir.resolve("stop/point-0002")));
+    }
+
+    static final String TINY = "numSpace = 20\nmaxIter = 100\nprintFreq = 100\nplotFreq = 100\n";
+
+    /** Only the points' own files are touched: never through a link, never a file of the user's. */
+    @Test
+    void folderIsNeverClearedThroughALinkOrBeyondThePointsFiles() throws Exception {
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.03, 0.04\n");
+        assertEquals(0, sweep("t.properties").status());
+        Path out = dir.resolve("t");
+        Path elsewhere = Files.createDirectories(dir.resolve("elsewhere"));
+        Files.writeString(elsewhere.resolve("precious.txt"), "keep me");
+        Files.writeString(elsewhere.resolve("report.txt"), "keep me too");
+        deleteTree(out.resolve("point-0000"));
+        Files.createSymbolicLink(out.resolve("point-0000"), elsewhere);
+        Files.writeString(out.resolve("point-0001/notes.txt"), "mine");
+        Files.delete(out.resolve("point-0002/report.png"));
+        Files.createDirectory(out.resolve("point-0002/report.png"));
+        // Another value for point 1, so it runs again in its folder.
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.foamHeight = 0.02, 0.035, 0.045\n");
+        Jar.Result r = sweep("t.properties");
+        assertEquals(1, r.status(), r.err());
+        assertTrue(r.err().contains("point-0000 is a symbolic link (to " + elsewhere + "); a sweep writes only into "
+                + "folders of its own"), r.err());
+        assertEquals(List.of("precious.txt", "report.txt"), names(elsewhere));
+        assertEquals("keep me too", Files.readString(elsewhere.resolve("report.txt")));
+        assertEquals("mine", Files.readString(out.resolve("point-0001/notes.txt")));
+        assertTrue(r.err().contains("point 2 (foamHeight = 0.045): failed: " + out.resolve("point-0002/report.png")
+                + " is a folder where the point writes a file; remove it"), r.err());
+        assertEquals("0.035", column(summary(out), "foamHeight").get(1));
+    }
+
+    /** A sweep holds its folder, a point its own folder; results of another sweep file are kept unless --replace. */
+    @Test
+    void locksAndOwnersKeepSweepsApart() throws Exception {
+        Path sub = Files.createDirectories(dir.resolve("sub"));
+        Files.writeString(sub.resolve("f.properties"), TINY + "sweep.tempTop = 250, 260\n");
+        Files.writeString(sub.resolve("g.properties"), TINY + "sweep.tempTop = 255\n");
+        // The default folder is beside the sweep file, whatever the current folder.
+        assertEquals(0, sweep("sub/f.properties").status());
+        Path out = sub.resolve("f");
+        assertTrue(Files.isRegularFile(out.resolve("point-0001/result.properties")));
+
+        Jar.Result foreign = sweep("sub/g.properties", "--out", out.toString());
+        assertEquals(2, foreign.status());
+        assertTrue(foreign.err().contains(out + " holds the results of the sweep " + sub.resolve("f.properties")
+                + "; choose another --out, or add --replace"), foreign.err());
+        assertEquals("250", column(summary(out), "tempTop").get(0), "nothing was touched");
+
+        try (HeldLock held = HeldLock.tryTake(out.resolve(".sweep.lock"), "the test's own sweep")) {
+            Jar.Result second = sweep("sub/f.properties");
+            assertEquals(2, second.status());
+            assertTrue(second.err().contains("another sweep is working in " + out + ": the test's own sweep"), second.err());
+        }
+        Files.writeString(sub.resolve("f.properties"), TINY + "sweep.tempTop = 251, 261\n");
+        try (HeldLock held = HeldLock.tryTake(out.resolve("point-0001/.point.lock"), "a task of the test")) {
+            Jar.Result r = sweep("sub/f.properties");
+            assertEquals(1, r.status(), r.err());
+            assertTrue(r.err().contains("point 1 is running elsewhere (held by a task of the test); left alone"), r.err());
+            assertTrue(r.out().contains("1 done, 1 running elsewhere"), r.out());
+            Jar.Result status = sweep("sub/f", "--status");
+            assertEquals(0, status.status(), status.err());
+            assertTrue(status.out().contains("  done           1: 0\n  running        1: 1\n"), status.out());
+            assertEquals("260", Files.readString(out.resolve("point-0001/result.properties")).replaceAll("(?s).*varied.tempTop = (\\S+).*", "$1"));
+        }
+        Jar.Result replaced = sweep("sub/g.properties", "--out", out.toString(), "--replace");
+        assertEquals(0, replaced.status(), replaced.err());
+        assertEquals(List.of("255"), column(summary(out), "tempTop"));
+    }
+
+    /** A value inserted into a list: the finished points are found by their settings, not their index. */
+    @Test
+    void finishedPointsAreFoundByTheirSettings() throws Exception {
+        Files.writeString(dir.resolve("i.properties"), TINY + "sweep.foamHeight = 0.02, 0.03, 0.05\nsweep.scheme = explicit, implicit\n");
+        assertEquals(0, sweep("i.properties").status());
+        Files.writeString(dir.resolve("i.properties"), TINY + "sweep.foamHeight = 0.02, 0.025, 0.03, 0.05\nsweep.scheme = explicit, implicit\n");
+        Jar.Result r = sweep("i.properties");
+        assertEquals(0, r.status(), r.err());
+        assertTrue(r.out().contains("8 points on") && r.out().contains("(6 from an earlier sweep)"), r.out());
+        assertTrue(r.err().contains("point-0002 -> point-0004"), r.err());
+        List<List<String>> rows = summary(dir.resolve("i"));
+        assertEquals(List.of("0.02", "0.02", "0.025", "0.025", "0.03", "0.03", "0.05", "0.05"), column(rows, "foamHeight"));
+        assertEquals(List.of("explicit", "implicit"), column(rows, "scheme").subList(0, 2));
+        assertTrue(Files.size(dir.resolve("i/summary.png")) > 1000, "two settings: a line per scheme");
+        for (int i = 0; i < 8; i++) {
+            String settings = Files.readString(dir.resolve(String.format("i/point-%04d/settings.properties", i)));
+            assertTrue(settings.contains("foamHeight = " + column(rows, "foamHeight").get(i) + "\n"), settings);
+        }
+    }
+
+    /** How each point ended, as the engine says: an iteration limit and a time limit are told apart. */
+    @Test
+    void summaryTellsHowEachPointEnded() throws Exception {
+        Files.writeString(dir.resolve("l.properties"), "numSpace = 20\nprintFreq = 100\nplotFreq = 100\nsweep.mode = zip\n"
+                + "sweep.maxIter = 100, 0\nsweep.maxTime = 0, 2\n");
+        assertEquals(0, sweep("l.properties", "--keep", "summary").status());
+        List<List<String>> rows = summary(dir.resolve("l"));
+        assertEquals(List.of("iteration limit reached after 101 iterations", "time limit reached after 40 iterations"),
+                column(rows, "message"));
+        assertEquals(List.of("iteration limit", "time limit"), column(rows, "end_reason"));
+        assertEquals(List.of("0.0", "0.0"), column(rows, "over_wet_depth_m"));
+        assertEquals(List.of("", ""), column(rows, "pool_depth_m"));
+        // --keep summary: each folder holds its settings and its result only.
+        assertEquals(List.of("result.properties", "settings.properties"), names(dir.resolve("l/point-0001")));
+    }
+
+    /** Points start only while the heap holds them all; threads beyond the cores need --force. */
+    @Test
+    void poolWaitsForMemoryAndCapsThreadsAtTheCores() throws Exception {
+        // Four points of 120 000 intervals: together more than a 128 MB heap holds, one at a time less.
+        Files.writeString(dir.resolve("big.properties"), "maxIter = 1\ntimeInterv = 1e-8\nprintFreq = 1\nplotFreq = 1\n"
+                + "sweep.numSpace = 120000, 120001, 120002, 120003\n");
+        Jar.Result r = Jar.run(dir, java.util.Map.of("JAVA_TOOL_OPTIONS", "-Xmx128m"), "sweep", "big.properties", "--jobs", "4",
+                "--keep", "summary");
+        assertEquals(0, r.status(), r.err());
+        assertTrue(r.out().contains("sweep of 4 points on 4 threads: 4 done"), r.out());
+        assertFalse(r.err().contains("OutOfMemoryError"), r.err());
+
+        Files.writeString(dir.resolve("t.properties"), TINY + "sweep.tempTop = 250, 260\n");
+        int cores = Runtime.getRuntime().availableProcessors();
+        Jar.Result many = sweep("t.properties", "--jobs", "100000");
+        assertEquals(0, many.status(), many.err());
+        assertTrue(many.err().contains("note: --jobs 100000 is more than the " + cores + " cores; using " + cores
+                + " (add --force to run 100000 at once)"), many.err());
+        Jar.Result forced = sweep("t.properties", "--out", "forced", "--jobs", "100000", "--force");
+        assertFalse(forced.err().contains("note: --jobs"), forced.err());
+    }
+
+    static List<String> names(Path d) throws Exception {
+        try (var files = Files.list(d)) {
+            return files.map(f -> f.getFileName().toString()).sorted().toList();
+        }
+    }
+
+    static void deleteTree(Path p) throws Exception {
+        try (var files = Files.walk(p)) {
+            for (Path f : files.sorted(java.util.Comparator.reverseOrder()).toList()) {
+                Files.delete(f);
+            }
+        }
     }
 
     @ParameterizedTest
@@ -175,18 +332,32 @@ class SweepCommandTest {
         "good.properties --jobs 0                    | --jobs: \"0\" is not a whole number >= 1",
         "good.properties --slurm-opts --time=1:00    | --slurm-opts goes with --slurm",
         "good.properties --point 2                   | --point: 2 is not a point of this sweep; it has points 0 to 1",
-        "good.properties --slurm --slurm-opts -o,x   | --slurm-opts: the sweep sets -o itself",
+        "good.properties --slurm --slurm-opts -o,x   | --slurm-opts: the sweep sets -o (--output) itself",
         "good.properties --frobnicate                | unknown argument \"--frobnicate\"",
         "--jobs 2                                    | sweep needs a sweep file",
+        "good.properties --slurm --out o/back\\slash  | --out: a sweep folder for Slurm must not contain a backslash",
+        "good.properties --out=                      | --out: an empty folder name",
+        "good.properties --jobs +3                   | --jobs: \"+3\" is not a whole number >= 1 (digits 0-9 only)",
+        "good.properties --point \u0663               | --point: \"\u0663\" is not a whole number >= 0",
+        "/                                           | /: is a folder, not a sweep file",
+        "good.properties --out good.properties/x     | good.properties/x: DIR/good.properties is a file, not a folder",
+        "good.properties --out dangling/x            | dangling/x: DIR/dangling is a symbolic link to DIR/nowhere, which does not exist",
+        "range.properties                            | range.properties:1: \"sweep.tempTop\": the start",
+        "tiny.properties                             | tiny.properties:1: \"sweep.tempTop\": the step",
     })
     void invalidInputExitsWithTwoAndWritesNothing(String args, String message) throws Exception {
         Files.writeString(dir.resolve("bad.properties"), "numSpace = 40\nsweep.tempTop = 250,\n");
         Files.writeString(dir.resolve("good.properties"), "sweep.tempTop = 250, 260\n");
+        Files.writeString(dir.resolve("range.properties"), "sweep.tempTop = 1e999999999 : 1e999999999 : 1\n");
+        Files.createSymbolicLink(dir.resolve("dangling"), dir.resolve("nowhere"));
+        Files.writeString(dir.resolve("tiny.properties"), "sweep.tempTop = 250 : 260 : 1e-2147483647\n");
         Jar.Result r = sweep(args.split(" "));
         assertEquals(2, r.status(), r.err());
-        assertTrue(r.err().contains(message), r.err());
+        assertTrue(r.err().replace(dir.toString(), "DIR").contains(message), r.err());
+        assertEquals(1, r.err().lines().count(), "one line, no trace: " + r.err());
         try (var files = Files.list(dir)) {
-            assertEquals(List.of("bad.properties", "err.txt", "good.properties", "out.txt"),
+            assertEquals(List.of("bad.properties", "dangling", "err.txt", "good.properties", "out.txt", "range.properties",
+                    "tiny.properties"),
                     files.map(f -> f.getFileName().toString()).sorted().toList());
         }
     }

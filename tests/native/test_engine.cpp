@@ -339,7 +339,8 @@ void fake_finish(void* state)
 
 TEST(Engine, AFailingStepperIsReportedAfterTheEndSequence)
 {
-    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish, NULL, NULL, NULL};
+    const engine_stepper fake = {"fake", fake_start, fake_step, fake_finish,
+                                 NULL,   NULL,       NULL,      NULL};
     fake_scheme scheme{3};
     journal j;
     engine_result result;

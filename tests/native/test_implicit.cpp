@@ -7,6 +7,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -271,7 +272,7 @@ TEST_P(Jacobian, MatchesDifferenceQuotientsOfTheFluxes)
     std::vector<double> up(size), down(size), shifted(m.y);
     int compared = 0;
     for (long col = 0; col < size; col++) {
-        const double h = 1e-6 * fmax(fabs(m.y[col]), 1e-3 * m.record.alpha[0][m.N / 2]);
+        const double h = 1e-6 * fmax(fabs(m.y[col]), 1e-3 * m.record.alpha[0][m.intervals / 2]);
         shifted[col] = m.y[col] + h;
         implicit_rhs(&m.column, shifted.data(), up.data());
         shifted[col] = m.y[col] - h;
@@ -639,6 +640,71 @@ TEST(Convergence, SmoothFreezingIsSecondOrder)
     }
 }
 
+// ---- the error estimate ----
+
+// The smooth column of the convergence test on a given grid.
+settings_values smooth_column(int numSpace)
+{
+    settings_values s = foam(0.05, numSpace, 10);
+    set_setting(&s, "gravity", 0);
+    set_setting(&s, "foamHeight", 0.02);
+    set_setting(&s, "maxIter", 0);
+    return s;
+}
+
+TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
+{
+    const implicit_options o = options();
+    engine_result result;
+    const settings_values fine = smooth_column(640), run = smooth_column(160);
+    const double reference = engine_freezing_time(&fine, &engine_implicit, &o, &result);
+    ASSERT_TRUE(isfinite(reference)) << result.message;
+    engine_estimate e;
+    ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, NAN, &e)) << e.why;
+    EXPECT_EQ(e.grids[1], 80);
+    EXPECT_EQ(e.grids[2], 40);
+    const double trueError = fabs(e.times[0] - reference) / reference;
+    printf("estimate from %d/%d/%d: order %.2f, error %.3g (true %.3g), converged %.4f s "
+           "(reference %.4f s)\n",
+           e.grids[2], e.grids[1], e.grids[0], e.order, e.error, trueError, e.converged, reference);
+    EXPECT_GT(e.order, 1.5);
+    EXPECT_LT(e.order, 3);
+    // The estimate within a factor of two of the true error, and the converged value between the
+    // run's own and twice the correction beyond it.
+    EXPECT_GT(trueError, 0.5 * e.error);
+    EXPECT_LT(trueError, 2 * e.error);
+    EXPECT_GT((reference - e.times[0]) / (e.converged - e.times[0]), 0);
+    EXPECT_LT((reference - e.times[0]) / (e.converged - e.times[0]), 2);
+    // Grids that do not halve exactly (150, 76, 38: as even as 150): the order from the grids'
+    // true ratios.
+    const settings_values uneven = smooth_column(150);
+    engine_estimate u;
+    ASSERT_TRUE(engine_estimate_error(&uneven, &engine_implicit, &o, NAN, &u)) << u.why;
+    EXPECT_EQ(u.grids[1], 76);
+    EXPECT_EQ(u.grids[2], 38);
+    EXPECT_GT(fabs(u.times[0] - reference) / reference, 0.5 * u.error);
+    EXPECT_LT(fabs(u.times[0] - reference) / reference, 2 * u.error);
+    // Given the run's own time, the same estimate without solving the fine grid again.
+    engine_estimate again;
+    ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, e.times[0], &again));
+    EXPECT_EQ(again.converged, e.converged);
+}
+
+TEST(ErrorEstimate, SaysWhyItCannotBeMade)
+{
+    const implicit_options o = options();
+    engine_estimate e;
+    const settings_values coarse = smooth_column(10);
+    EXPECT_FALSE(engine_estimate_error(&coarse, &engine_implicit, &o, NAN, &e));
+    EXPECT_NE(strstr(e.why, "too coarse to halve twice"), nullptr) << e.why;
+    // The coarse runs end at the iteration limit before the column froze.
+    settings_values limited = smooth_column(40);
+    set_setting(&limited, "maxIter", 5);
+    EXPECT_FALSE(engine_estimate_error(&limited, &engine_implicit, &o, 1677.0, &e));
+    EXPECT_NE(strstr(e.why, "the coarse run on 20 intervals failed"), nullptr) << e.why;
+    EXPECT_TRUE(isnan(e.error));
+}
+
 // ---- the Stefan problem ----
 
 // Depth of the upper front: where T crosses tFreeze, between the nodes that straddle it.
@@ -835,6 +901,46 @@ TEST(ThroughTheEngine, AWetColumnFreezesWithTheSchemeFiguresBeforeEveryRefresh)
     EXPECT_EQ(text.rfind("\ne                          = ", at), text.rfind("\ne ", at));
     EXPECT_EQ(text.find("#time passed"),
               at + line.size() + 3); // the snapshot opens with blank lines
+}
+
+// Says "stop" once the run has gone on for a given wall time; counts the run's ends.
+struct stopwatch {
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    double after; // s
+    int ends = 0;
+};
+
+int stopwatch_keep_going(void* c)
+{
+    const stopwatch* w = (const stopwatch*)c;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - w->start).count()
+           < w->after;
+}
+void stopwatch_end(void* c, const parameter*, int)
+{
+    ((stopwatch*)c)->ends++;
+}
+
+TEST(ThroughTheEngine, AStopIsHeardWithinASecondInsideALongStep)
+{
+    // One step of a whole freezing on 20000 intervals: many seconds of solving.
+    settings_values s = foam(0.10, 20000, 20000);
+    set_setting(&s, "maxIter", 0);
+    const implicit_options o = options(IMPLICIT_BOTTOM_POOL);
+    stopwatch w;
+    w.after = 0.3;
+    engine_observer listener = {};
+    listener.context = &w;
+    listener.keep_going = stopwatch_keep_going;
+    listener.end = stopwatch_end;
+    const engine_job job = {&s, &engine_implicit, &o, &listener, 1, 0};
+    engine_result result;
+    EXPECT_EQ(engine_run(&job, &result), ENGINE_DONE) << result.message;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - w.start).count();
+    EXPECT_LT(wall, w.after + 1.0);
+    EXPECT_EQ(result.iter, 1);
+    EXPECT_EQ(w.ends, 1); // through the end sequence, as any stopped run
 }
 
 TEST(ThroughTheEngine, RefusedOptionsStartNothing)

@@ -281,6 +281,7 @@ TEST(SchemeSettings, DefaultsAreTheExplicitSchemeOnAClosedColumn)
     EXPECT_EQ(v.choice[SCHEME_SETTING_BOTTOM], BOTTOM_CLOSED);
     EXPECT_EQ(v.real[SCHEME_SETTING_REL_TOL], 1e-6);
     EXPECT_EQ(v.real[SCHEME_SETTING_WET_LIMIT], 0.36);
+    EXPECT_EQ(v.real[SCHEME_SETTING_ACCURACY], 0.01);
     char message[256] = "";
     EXPECT_TRUE(scheme_settings_check(&v, message, sizeof message)) << message;
 }
@@ -308,6 +309,7 @@ struct scheme_case {
     int scheme, bottom;
     double relTol, wetLimit;
     const char* message; // "" when allowed
+    double accuracy = 0.01;
 };
 
 void PrintTo(const scheme_case& c, std::ostream* os)
@@ -325,6 +327,7 @@ TEST_P(SchemeRules, AllowOrNameTheSettings)
     v.choice[SCHEME_SETTING_BOTTOM] = c.bottom;
     v.real[SCHEME_SETTING_REL_TOL] = c.relTol;
     v.real[SCHEME_SETTING_WET_LIMIT] = c.wetLimit;
+    v.real[SCHEME_SETTING_ACCURACY] = c.accuracy;
     char message[256] = "";
     EXPECT_EQ(scheme_settings_check(&v, message, sizeof message), c.message[0] == '\0');
     EXPECT_STREQ(message, c.message);
@@ -344,7 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
         scheme_case{"relTolOne", SCHEME_IMPLICIT, BOTTOM_CLOSED, 1, 0.36,
                     "\"relTol\" is 1; it must lie between 0 and 1 (default 1e-06)"},
         scheme_case{"wetLimitNaN", SCHEME_IMPLICIT, BOTTOM_CLOSED, 1e-6, NAN,
-                    "\"wetLimit\" is nan; it must lie between 0 and 1 (default 0.36)"}),
+                    "\"wetLimit\" is nan; it must lie between 0 and 1 (default 0.36)"},
+        scheme_case{"noEstimate", SCHEME_EXPLICIT, BOTTOM_CLOSED, 1e-6, 0.36, "", 0},
+        scheme_case{"accuracyNegative", SCHEME_IMPLICIT, BOTTOM_CLOSED, 1e-6, 0.36,
+                    "\"accuracy\" is -0.1; it must not be negative (default 0.01, 0: none)", -0.1},
+        scheme_case{"accuracyInfinite", SCHEME_EXPLICIT, BOTTOM_CLOSED, 1e-6, 0.36,
+                    "\"accuracy\" is inf; it must be a finite number (default 0.01, 0: none)",
+                    INFINITY}),
     [](const ::testing::TestParamInfo<scheme_case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -13,18 +13,22 @@ import foamfreeze.sweep.ResultFile;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.io.PrintStream;
-import java.nio.file.DirectoryStream;
+import foamfreeze.sweep.HeldLock;
+import foamfreeze.sweep.KeepMode;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
 
 /**
  * One point of a sweep in its folder: the settings file, then the run through the runner's own
  * execution (report, plots and whatever else a run writes), then the result file, last. A point
  * whose folder already holds a finished result of the same settings is not run again. Local
- * sweeps and Slurm tasks both run points through this class, so they write the same files.
+ * sweeps and Slurm tasks both run points through this class, so they write the same files. A
+ * process runs a point only while it holds the point's lock ({@link #claim}); a point that
+ * another holds is left alone.
  */
-final class PointRun {
-    private static final PrintStream NOWHERE = new PrintStream(OutputStream.nullOutputStream());
+final class PointRun implements AutoCloseable {
 
     private final PreparedPoint point;
     private final PointFolder folder;
@@ -32,6 +36,9 @@ final class PointRun {
     private volatile RunExecution execution;
     private volatile boolean stopRequested;
     private volatile long startNanos;
+    private HeldLock lock;
+    /** The folder was made by {@link #claim}: nothing of an earlier run to clear. */
+    private boolean fresh;
 
     /** Point {@code index} of the sweep in {@code file}, in its folder under {@code out}. */
     PointRun(PreparedPoint point, Path file, Path out, int size) {
@@ -43,10 +50,39 @@ final class PointRun {
             String.valueOf(index), "--out", out.toString()});
     }
 
+    public PointFolder folder() {
+        return folder;
+    }
+
+    /**
+     * Takes the point's lock, creating its folder; false when another process (or thread) holds
+     * it, that is, runs the point now.
+     *
+     * @throws IOException when the folder cannot be made, or is a link or a file
+     */
+    boolean claim() throws IOException {
+        fresh = folder.create();
+        lock = HeldLock.tryTake(folder.lock(), HeldLock.me(commandLine));
+        return lock != null;
+    }
+
+    /** Who runs the point, when {@link #claim} found it held. */
+    String holder() {
+        return HeldLock.holder(folder.lock());
+    }
+
+    @Override
+    public void close() {
+        if (lock != null) {
+            lock.close();
+            lock = null;
+        }
+    }
+
     /** The finished result the folder already holds for these settings, or null. */
     PointResult previous() throws IOException {
         PointResult r = ResultFile.read(folder.result());
-        return r != null && r.status().finished && r.hash().equals(point.hash()) ? r : null;
+        return r != null && r.status().finished && r.hash().equals(point.hash()) ? r.at(point.point().index()) : null;
     }
 
     /**
@@ -77,11 +113,25 @@ final class PointRun {
         }
     }
 
-    /** Runs the point and writes its folder. */
+    /** The point's settings, "auto" resolved. */
+    FoamSettings settings() {
+        return point.settings();
+    }
+
+    /** Runs the point and writes its folder, keeping every output; the caller has {@link #claim claimed} it. */
     PointResult run() throws IOException {
-        Files.createDirectories(folder.dir());
-        clear(folder.dir());
-        writeAtomically(folder.settings(), point.text());
+        return run(KeepMode.ALL);
+    }
+
+    /** Runs the point and writes its folder, keeping the outputs {@code keep} says; the caller has claimed it. */
+    PointResult run(KeepMode keep) throws IOException {
+        if (lock == null) {
+            throw new IllegalStateException("point " + point.point().index() + " runs only once claimed");
+        }
+        if (!fresh) {
+            folder.clear();
+        }
+        AtomicFile.writeString(folder.settings(), point.text());
         PointResult result;
         if (point.refusal() != null) {
             result = PointResult.refused(point.point(), point.hash(), point.refusal());
@@ -89,7 +139,11 @@ final class PointRun {
             FoamSettings s = point.settings().copy();
             s.fileName = folder.report().toString();
             RunRequest request = new RunRequest(s, RunFiles.of(folder.report(), null), commandLine, point.choices());
-            RunExecution run = new RunExecution(request, NOWHERE, false);
+            // A stream of its own: a PrintStream locks on every write, and the pool's runs share nothing.
+            RunExecution run = new RunExecution(request, new PrintStream(OutputStream.nullOutputStream()), false);
+            if (keep != KeepMode.ALL) {
+                run.withoutPlot();
+            }
             startNanos = System.nanoTime();
             execution = run;
             if (stopRequested) {
@@ -97,6 +151,7 @@ final class PointRun {
             }
             result = result(run.execute(), s);
         }
+        drop(keep);
         ResultFile.write(folder.result(), result);
         return result;
     }
@@ -122,24 +177,41 @@ final class PointRun {
             return PointResult.refused(point.point(), point.hash(), message);
         }
         // The fronts of a run that blew up are not to be trusted: no time to full freezing for it.
+        boolean met = end.fronts.met();
         double timeToFreeze = status == PointStatus.DONE && frozen ? end.frozenTime() : Double.NaN;
+        // A frozen column's fronts are where they met.
+        double top = met ? end.fronts.metDepth : end.frontTop;
+        double bottom = met ? end.fronts.metDepth : end.frontBottom;
+        PointResult.Detail detail = new PointResult.Detail(
+                end.end.name().toLowerCase(java.util.Locale.ROOT).replace('_', ' '),
+                met ? end.fronts.metDepth : Double.NaN, end.pool ? end.poolDepth : Double.NaN,
+                Double.isNaN(end.wetSince) ? 0 : end.wetLayerMax, s.numSpace, s.timeInterv);
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
-                end.iteration, timeToFreeze, end.frontTop, end.frontBottom, end.totalLiquid(end.liquidStart),
-                end.totalLiquid(end.liquidNow), o.wallSeconds());
+                end.iteration, timeToFreeze, top, bottom, end.totalLiquid(end.liquidStart),
+                end.totalLiquid(end.liquidNow), o.wallSeconds(), detail);
     }
 
-    /** An earlier run of other settings may have left files that this one would not replace. */
-    private static void clear(Path dir) throws IOException {
-        try (DirectoryStream<Path> files = Files.newDirectoryStream(dir)) {
-            for (Path f : files) {
-                if (Files.isRegularFile(f)) {
-                    Files.delete(f);
-                }
-            }
+    /** Removes the outputs the sweep does not keep, before the result says the point is finished. */
+    private void drop(KeepMode keep) throws IOException {
+        if (keep == KeepMode.ALL) {
+            return;
+        }
+        RunFiles run = RunFiles.of(folder.report(), null);
+        List<Path> gone = new ArrayList<>(List.of(run.report(), run.profiles(), run.plot()));
+        if (keep == KeepMode.SUMMARY) {
+            gone.add(run.fronts());
+            gone.add(run.record());
+        }
+        for (Path f : gone) {
+            Files.deleteIfExists(f);
         }
     }
 
-    private static void writeAtomically(Path file, String text) throws IOException {
-        AtomicFile.writeString(file, text);
+    /** What went wrong, naming the file where a file was the trouble. */
+    static String describe(Exception e) {
+        if (e instanceof IOException io) {
+            return RunExecution.describe(io);
+        }
+        return e.getMessage() != null ? e.getMessage() : e.toString();
     }
 }

@@ -87,6 +87,7 @@ final class RunExecution {
     private final ProgressLine line;
     private volatile Simulation simulation;
     private volatile boolean stopped;
+    private boolean plot = true;
 
     RunExecution(RunRequest request, PrintStream err, boolean terminal) {
         this.request = request;
@@ -94,7 +95,12 @@ final class RunExecution {
         line = new ProgressLine(err, terminal);
     }
 
-    ProgressLine progress() {
+    /** Leaves the PNG out: a sweep that keeps no plots need not draw them. */
+    void withoutPlot() {
+        plot = false;
+    }
+
+        ProgressLine progress() {
         return line;
     }
 
@@ -170,7 +176,7 @@ final class RunExecution {
                         written, notes, status);
             }
             Snapshot end = sim.snapshot();
-            if (outputs.written(RunOutputs.REPORT)) {
+            if (plot && outputs.written(RunOutputs.REPORT)) {
                 status = plots(outputs, end, written, notes, status);
             }
             return new Outcome(status, failure, cause, end, wall, written, notes);

@@ -1,5 +1,7 @@
 package foamfreeze.cli;
 
+import foamfreeze.sweep.KeepMode;
+import foamfreeze.sweep.PointMemory;
 import foamfreeze.sweep.PointResult;
 import foamfreeze.sweep.PointStatus;
 import foamfreeze.sweep.PreparedPoint;
@@ -12,12 +14,15 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Set;
 import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.Semaphore;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * A local sweep: {@code jobs} threads, each taking the next point and running it on itself (runs
  * share nothing), until every point is done or a stop is requested. Each result goes to the
- * summary as it comes; one point failing does not stop the others.
+ * summary as it comes; one point failing does not stop the others. A point starts only when the
+ * heap the running points need, its own included, fits in what the JVM can give; until then its
+ * thread waits.
  */
 final class SweepPool {
     private final Sweep sweep;
@@ -29,10 +34,18 @@ final class SweepPool {
     private final Set<PointRun> running = ConcurrentHashMap.newKeySet();
     private final List<PointResult> results = new ArrayList<>();
     private volatile boolean stopping;
+    /** The heap not promised to running points, in KiB. */
+    private final Semaphore memory;
+    private final int memoryKiB;
+    private final KeepMode keep;
     private int skipped;
+    private final List<Integer> elsewhere = new ArrayList<>();
 
-    SweepPool(Sweep sweep, Path out, int jobs, SweepProgress progress) {
+    SweepPool(Sweep sweep, Path out, int jobs, SweepProgress progress, KeepMode keep) {
         this.sweep = sweep;
+        this.keep = keep;
+        memoryKiB = (int) Math.min(Integer.MAX_VALUE, PointMemory.budget() >> 10);
+        memory = new Semaphore(memoryKiB, true);
         this.out = out;
         this.jobs = Math.max(1, Math.min(jobs, sweep.size()));
         this.progress = progress;
@@ -61,9 +74,15 @@ final class SweepPool {
     /** Stops the running points after their current iteration and starts no more. */
     void stop() {
         stopping = true;
+        progress.stopping();
         for (PointRun p : running) {
             p.stop();
         }
+    }
+
+    /** Points another process was running, left alone. */
+    synchronized List<Integer> elsewhere() {
+        return new ArrayList<>(elsewhere);
     }
 
     /** Points a resumed sweep took from their folders. */
@@ -85,21 +104,39 @@ final class SweepPool {
         SweepPoint point = sweep.point(index);
         PointResult result;
         boolean ran = false;
-        try {
-            PreparedPoint prepared = PreparedPoint.of(point);
-            PointRun run = new PointRun(prepared, sweep.file(), out, sweep.size());
+        try (PointRun run = new PointRun(PreparedPoint.of(point), sweep.file(), out, sweep.size())) {
             result = run.previous();
-            if (result == null) {
-                ran = true;
-                progress.started();
-                running.add(run);
-                if (stopping) {
-                    run.stop();
+            if (result == null && !run.claim()) {
+                synchronized (this) {
+                    elsewhere.add(index);
                 }
+                progress.elsewhere(point, run.holder());
+                return;
+            }
+            if (result == null) {
+                result = run.previous(); // the one that held it may have finished it meanwhile
+            }
+            if (result == null) {
+                // A point larger than the whole budget runs alone.
+                int need = (int) Math.min(memoryKiB, PointMemory.bytes(run.settings()) >> 10);
+                memory.acquireUninterruptibly(need);
                 try {
-                    result = run.run();
+                    if (stopping) {
+                        return;
+                    }
+                    ran = true;
+                    progress.started();
+                    running.add(run);
+                    if (stopping) {
+                        run.stop();
+                    }
+                    try {
+                        result = run.run(keep);
+                    } finally {
+                        running.remove(run);
+                    }
                 } finally {
-                    running.remove(run);
+                    memory.release(need);
                 }
             } else {
                 synchronized (this) {
@@ -107,8 +144,12 @@ final class SweepPool {
                 }
             }
         } catch (IOException | RuntimeException e) {
-            result = new PointResult(index, point.varied(), "", PointStatus.FAILED, e.toString(), 0, Double.NaN,
+            result = new PointResult(index, point.varied(), "", PointStatus.FAILED, PointRun.describe(e), 0, Double.NaN,
                     Double.NaN, Double.NaN, Double.NaN, Double.NaN, 0);
+            if (!ran) {
+                progress.started();
+                ran = true;
+            }
         }
         record(result, ran);
     }

@@ -22,7 +22,9 @@ final class SweepProgress {
     private int finished;
     private int ran;
     private int running;
-    private int failed;
+    private final int[] ended = new int[PointStatus.values().length];
+    private int elsewhere;
+    private volatile boolean stopping;
     private double ranSeconds;
 
     SweepProgress(PrintStream err, boolean terminal, int total, int jobs) {
@@ -62,13 +64,25 @@ final class SweepProgress {
             ran++;
             ranSeconds += r.wallSeconds();
         }
+        ended[r.status().ordinal()]++;
         if (r.status() != PointStatus.DONE) {
-            failed++;
             note(r.describe() + ": " + r.status().text() + ": " + r.message());
         }
         if (terminal) {
             show();
         }
+    }
+
+    /** A point that another process runs: left alone, and said so. */
+    synchronized void elsewhere(foamfreeze.sweep.SweepPoint p, String holder) {
+        finished++;
+        elsewhere++;
+        note("point " + p.index() + " is running elsewhere (held by " + holder + "); left alone");
+    }
+
+    /** A stop was asked for: no more points start, so no time is left to tell. */
+    void stopping() {
+        stopping = true;
     }
 
     /** A line of its own, between the progress lines. */
@@ -87,12 +101,23 @@ final class SweepProgress {
         String eta;
         if (left == 0) {
             eta = "none left";
+        } else if (stopping) {
+            eta = "stopping: no more points start";
         } else {
             double seconds = secondsLeft(left);
             eta = Double.isNaN(seconds) ? "time left not known yet" : "about " + duration(seconds) + " left";
         }
-        return String.format(Locale.ROOT, "sweep: %d of %d points done, %d running, %d failed, %s", finished, total,
-                running, failed, eta);
+        StringBuilder how = new StringBuilder();
+        for (PointStatus st : PointStatus.values()) {
+            if (ended[st.ordinal()] > 0 || st == PointStatus.DONE) {
+                how.append(how.length() == 0 ? "" : ", ").append(ended[st.ordinal()]).append(' ').append(st.text());
+            }
+        }
+        if (elsewhere > 0) {
+            how.append(", ").append(elsewhere).append(" running elsewhere");
+        }
+        return String.format(Locale.ROOT, "sweep: %d of %d points ended (%s), %d running, %s", finished, total, how,
+                running, eta);
     }
 
     /**

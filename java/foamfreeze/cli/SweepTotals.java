@@ -12,7 +12,8 @@ final class SweepTotals {
     }
 
     /** Prints "foamfreeze: sweep of 4 points on 3 threads: 2 done, 1 unstable, ..."; true when every point is done. */
-    static boolean print(PrintStream out, int points, int threads, List<PointResult> results, int skipped, double wall) {
+    static boolean print(PrintStream out, int points, int threads, List<PointResult> results, int skipped,
+            List<Integer> elsewhere, double wall) {
         int[] count = new int[PointStatus.values().length];
         for (PointResult r : results) {
             count[r.status().ordinal()]++;
@@ -23,7 +24,10 @@ final class SweepTotals {
                 how.append(how.length() == 0 ? "" : ", ").append(count[s.ordinal()]).append(' ').append(s.text());
             }
         }
-        int notStarted = points - results.size();
+        if (!elsewhere.isEmpty()) {
+            how.append(", ").append(elsewhere.size()).append(" running elsewhere");
+        }
+        int notStarted = points - results.size() - elsewhere.size();
         out.printf(Locale.ROOT, "foamfreeze: sweep of %d points on %d threads: %s%s%s, %.2f s%n", points, threads, how,
                 skipped > 0 ? " (" + skipped + " from an earlier sweep)" : "",
                 notStarted > 0 ? ", " + notStarted + " not started" : "", wall);

@@ -68,7 +68,7 @@ public final class RunRecord {
     public static String commandLine(String command, String[] args) {
         StringBuilder b = new StringBuilder("java -jar foamfreeze.jar ").append(command);
         for (String a : args) {
-            b.append(' ').append(a.matches("[A-Za-z0-9_@%+=:,./-]+") ? a : "'" + a.replace("'", "'\\''") + "'");
+            b.append(' ').append(ShellQuote.word(a));
         }
         return b.toString();
     }

@@ -18,6 +18,7 @@ public class FoamSettings {
     public String bottom;
     public double relTol;
     public double wetLimit;
+    public double accuracy;
     // Temperatures
     public double tempInitial;
     public double tempFreeze;

@@ -10,16 +10,46 @@ import java.util.Map;
  */
 public record PointResult(int index, Map<String, String> varied, String hash, PointStatus status, String message,
         int iterations, double timeToFreeze, double frontTop, double frontBottom, double liquidStart, double liquidEnd,
-        double wallSeconds) {
+        double wallSeconds, Detail detail) {
+    /**
+     * What else the run tells: why the engine ended it ("frozen", "iteration limit", "time
+     * limit", "stopped", "failed", ...), where the fronts met (m below
+     * the top; NaN when they did not), the pool below the foam and the deepest over-wet layer
+     * (m; NaN when the run has none), and the grid and step it ran on.
+     */
+    public record Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
+            double timeInterv) {
+        public static final Detail NONE = new Detail("", Double.NaN, Double.NaN, Double.NaN, 0, Double.NaN);
+
+        public Detail {
+            endReason = endReason == null ? "" : endReason.replaceAll("[\\r\\n]+", " ");
+        }
+    }
+
     public PointResult {
         varied = java.util.Collections.unmodifiableMap(new LinkedHashMap<>(varied));
         message = message == null ? "" : message;
+        detail = detail == null ? Detail.NONE : detail;
+    }
+
+    /** A result without the details. */
+    public PointResult(int index, Map<String, String> varied, String hash, PointStatus status, String message,
+            int iterations, double timeToFreeze, double frontTop, double frontBottom, double liquidStart,
+            double liquidEnd, double wallSeconds) {
+        this(index, varied, hash, status, message, iterations, timeToFreeze, frontTop, frontBottom, liquidStart,
+                liquidEnd, wallSeconds, Detail.NONE);
     }
 
     /** A point whose run never started (refused): no numbers. */
     public static PointResult refused(SweepPoint point, String hash, String message) {
         return new PointResult(point.index(), point.varied(), hash, PointStatus.REFUSED, message, 0,
                 Double.NaN, Double.NaN, Double.NaN, Double.NaN, Double.NaN, 0);
+    }
+
+    /** The same result under another index (its point's folder was renamed). */
+    public PointResult at(int newIndex) {
+        return new PointResult(newIndex, varied, hash, status, message, iterations, timeToFreeze, frontTop, frontBottom,
+                liquidStart, liquidEnd, wallSeconds, detail);
     }
 
     /** "point 2 (foamHeight = 0.02, timeInterv = 5)". */

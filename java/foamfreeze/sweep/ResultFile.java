@@ -37,6 +37,13 @@ public final class ResultFile {
         line(b, "liquidStart", Double.toString(r.liquidStart()));
         line(b, "liquidEnd", Double.toString(r.liquidEnd()));
         line(b, "wallTime", Double.toString(r.wallSeconds()));
+        PointResult.Detail d = r.detail();
+        line(b, "endReason", d.endReason());
+        line(b, "meetingDepth", Double.toString(d.meetingDepth()));
+        line(b, "poolDepth", Double.toString(d.poolDepth()));
+        line(b, "overWetDepth", Double.toString(d.overWetDepth()));
+        line(b, "numSpace", String.valueOf(d.numSpace()));
+        line(b, "timeInterv", Double.toString(d.timeInterv()));
         AtomicFile.writeString(file, b);
     }
 
@@ -71,7 +78,9 @@ public final class ResultFile {
             return new PointResult(Integer.parseInt(v.get("index")), varied, v.get("hash"), status,
                     v.getOrDefault("message", ""), Integer.parseInt(v.get("iterations")), number(v, "timeToFreeze"),
                     number(v, "frontTop"), number(v, "frontBottom"), number(v, "liquidStart"), number(v, "liquidEnd"),
-                    number(v, "wallTime"));
+                    number(v, "wallTime"), new PointResult.Detail(v.getOrDefault("endReason", ""),
+                    optional(v, "meetingDepth"), optional(v, "poolDepth"), optional(v, "overWetDepth"),
+                    Integer.parseInt(v.getOrDefault("numSpace", "0")), optional(v, "timeInterv")));
         } catch (NumberFormatException | NullPointerException e) {
             return null;
         }
@@ -79,6 +88,11 @@ public final class ResultFile {
 
     private static double number(Map<String, String> v, String key) {
         return Double.parseDouble(v.get(key));
+    }
+
+    /** A number results of earlier versions may lack: NaN then. */
+    private static double optional(Map<String, String> v, String key) {
+        return v.containsKey(key) ? Double.parseDouble(v.get(key)) : Double.NaN;
     }
 
     private static void line(StringBuilder b, String key, String value) {

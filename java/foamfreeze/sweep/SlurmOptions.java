@@ -3,22 +3,39 @@ package foamfreeze.sweep;
 import foamfreeze.settings.SettingsException;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.Set;
 import java.util.regex.Pattern;
 
 /**
  * The user's extra {@code sbatch} options ({@code --slurm-opts "--time=01:00:00 -p main"}), each
- * to become one {@code #SBATCH} line. Only options pass: a long or short option name and a value
- * of plain characters (no blanks, quotes, line breaks or shell syntax), so no text can turn into
- * a line of its own; the options the sweep sets itself are refused.
+ * to become one {@code #SBATCH} line. Only options pass: option names and values of plain
+ * characters (no blanks, quotes, line breaks or shell syntax), so no text can turn into a line of
+ * its own. Options are read as sbatch reads them (getopt): short options cluster ("-vJname" is
+ * -v and -J name), and a long option may be shortened to any prefix ("--outp" is --output); every
+ * form of an option the sweep sets itself is refused.
  */
 public final class SlurmOptions {
-    private static final Pattern LONG = Pattern.compile("--[A-Za-z][A-Za-z0-9-]*(=[A-Za-z0-9_.,:@%+=/\\[\\]-]+)?");
-    private static final Pattern SHORT = Pattern.compile("-[A-Za-z]([A-Za-z0-9_.,:@%+=/\\[\\]-]+)?");
+    private static final Pattern LONG = Pattern.compile("--[A-Za-z][A-Za-z0-9-]*(=[A-Za-z0-9_.,:@%+=/\\[\\]-]*)?");
+    private static final Pattern SHORT = Pattern.compile("-[A-Za-z][A-Za-z0-9_.,:@%+=/\\[\\]-]*");
     private static final Pattern VALUE = Pattern.compile("[A-Za-z0-9_.,:@%+=/\\[\\]-]+");
-    /** The sweep writes these itself. */
-    private static final Set<String> OWN = Set.of("--array", "-a", "--output", "-o", "--error", "-e", "--job-name",
-            "-J", "--dependency", "-d", "--wrap", "--parsable", "--chdir", "-D");
+    /** The long options the sweep writes itself, with their short forms. */
+    private static final String[][] OWN = {{"array", "a"}, {"output", "o"}, {"error", "e"}, {"job-name", "J"},
+        {"dependency", "d"}, {"wrap", null}, {"parsable", null}, {"chdir", "D"}};
+    /** sbatch's short options that take an argument, which is the rest of a cluster or the next word. */
+    private static final String SHORT_WITH_VALUE = "aAbBcCdDeFGiIJkLmMnNopqStwx";
+    /** sbatch's long options (as its help lists them), to tell a name given in full from a prefix. */
+    private static final List<String> LONG_NAMES = List.of("account", "array", "bb", "bbf", "begin", "chdir",
+            "cluster-constraint", "clusters", "comment", "constraint", "container", "contiguous", "core-spec",
+            "cores-per-socket", "cpu-freq", "cpus-per-gpu", "cpus-per-task", "deadline", "delay-boot", "dependency",
+            "distribution", "error", "exclude", "exclusive", "export", "export-file", "extra-node-info",
+            "get-user-env", "gid", "gpu-bind", "gpu-freq", "gpus", "gpus-per-node", "gpus-per-socket",
+            "gpus-per-task", "gres", "gres-flags", "help", "hold", "ignore-pbs", "input", "job-name", "licenses",
+            "mail-type", "mail-user", "mcs-label", "mem", "mem-per-cpu", "mem-per-gpu", "mincpus", "nice",
+            "no-kill", "no-requeue", "nodefile", "nodelist", "nodes", "ntasks", "ntasks-per-core",
+            "ntasks-per-node", "ntasks-per-socket", "output", "overcommit", "oversubscribe", "parsable",
+            "partition", "power", "priority", "profile", "propagate", "qos", "quiet", "reboot", "requeue",
+            "reservation", "signal", "sockets-per-node", "spread-job", "switches", "thread-spec",
+            "threads-per-core", "time", "time-min", "tmp", "uid", "usage", "use-min-nodes", "verbose", "version",
+            "wait", "wckey", "wrap");
 
     private SlurmOptions() {
     }
@@ -47,14 +64,51 @@ public final class SlurmOptions {
             if (!(isLong ? LONG : SHORT).matcher(token).matches()) {
                 throw refuse("\"" + token + "\" is not an option of plain characters");
             }
-            String name = isLong ? token.split("=", 2)[0] : token.substring(0, 2);
-            if (OWN.contains(name)) {
-                throw refuse("the sweep sets " + name + " itself");
-            }
+            takesValue = isLong ? checkLong(token) : checkShort(token);
             options.add(token);
-            takesValue = isLong ? !token.contains("=") : token.length() == 2;
         }
         return options;
+    }
+
+    /** Refuses a long option that is, or may be read as, one of the sweep's; true when a value may follow. */
+    private static boolean checkLong(String token) {
+        String name = token.substring(2).split("=", 2)[0];
+        if (LONG_NAMES.contains(name) && own(name) == null) {
+            return !token.contains("=");
+        }
+        for (String[] o : OWN) {
+            if (o[0].startsWith(name)) {
+                throw refuse("the sweep sets --" + o[0] + " itself" + (o[0].equals(name) ? "" : " (sbatch may read --"
+                        + name + " as --" + o[0] + ")"));
+            }
+        }
+        return !token.contains("=");
+    }
+
+    /** Refuses a cluster of short options that holds one of the sweep's; true when a value follows. */
+    private static boolean checkShort(String token) {
+        for (int k = 1; k < token.length(); k++) {
+            char c = token.charAt(k);
+            for (String[] o : OWN) {
+                if (o[1] != null && o[1].charAt(0) == c) {
+                    throw refuse("the sweep sets -" + c + " (--" + o[0] + ") itself"
+                            + (token.length() > 2 ? " (\"" + token + "\" holds it)" : ""));
+                }
+            }
+            if (SHORT_WITH_VALUE.indexOf(c) >= 0) {
+                return k == token.length() - 1 && c != 'k' && c != 'I';
+            }
+        }
+        return false;
+    }
+
+    private static String[] own(String name) {
+        for (String[] o : OWN) {
+            if (o[0].equals(name)) {
+                return o;
+            }
+        }
+        return null;
     }
 
     private static SettingsException refuse(String why) {

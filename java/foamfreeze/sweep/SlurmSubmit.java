@@ -13,14 +13,14 @@ public final class SlurmSubmit {
     }
 
     /**
-     * Submits {@code script}, after {@code afterJob} has ended when that is not null.
+     * Submits {@code script}, to start once every job of {@code afterJobs} has ended (however it went).
      *
      * @throws IOException when sbatch is missing, refuses the job or says no job id
      */
-    public static String submit(Path script, String afterJob) throws IOException {
+    public static String submit(Path script, List<String> afterJobs) throws IOException {
         List<String> cmd = new ArrayList<>(List.of("sbatch", "--parsable"));
-        if (afterJob != null) {
-            cmd.add("--dependency=afterany:" + afterJob);
+        if (!afterJobs.isEmpty()) {
+            cmd.add("--dependency=afterany:" + String.join(":", afterJobs));
         }
         cmd.add(script.toString());
         Process p;

@@ -56,7 +56,8 @@ public final class Steps {
     /** The k-th value, exact in decimal; the last one is stop itself when it lies within the tolerance. */
     BigDecimal exact(int k) {
         BigDecimal v = start.add(step.multiply(BigDecimal.valueOf(k)));
-        if (k == count - 1 && v.subtract(stop).abs().compareTo(step.abs().multiply(BigDecimal.valueOf(TOLERANCE))) <= 0) {
+        // Stop stands in for a last value that misses it by rounding, never for the start itself.
+        if (k > 0 && k == count - 1 && v.subtract(stop).abs().compareTo(step.abs().multiply(BigDecimal.valueOf(TOLERANCE))) <= 0) {
             return stop;
         }
         return v;

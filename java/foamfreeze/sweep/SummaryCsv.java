@@ -12,8 +12,9 @@ import java.util.Locale;
  */
 public final class SummaryCsv {
     /** The columns after the index and the varied settings. */
-    public static final List<String> COLUMNS = List.of("status", "message", "iterations", "time_to_freeze_s",
-            "front_top_m", "front_bottom_m", "liquid_start_m", "liquid_end_m", "wall_time_s");
+    public static final List<String> COLUMNS = List.of("status", "message", "end_reason", "iterations",
+            "time_to_freeze_s", "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m",
+            "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "wall_time_s");
 
     private SummaryCsv() {
     }
@@ -34,12 +35,19 @@ public final class SummaryCsv {
         }
         f.add(r.status().text());
         f.add(r.message());
+        PointResult.Detail d = r.detail();
+        f.add(d.endReason());
         f.add(r.status() == PointStatus.REFUSED ? "" : String.valueOf(r.iterations()));
         f.add(number(r.timeToFreeze()));
+        f.add(number(d.meetingDepth()));
         f.add(number(r.frontTop()));
         f.add(number(r.frontBottom()));
+        f.add(number(d.poolDepth()));
+        f.add(number(d.overWetDepth()));
         f.add(number(r.liquidStart()));
         f.add(number(r.liquidEnd()));
+        f.add(d.numSpace() > 0 ? String.valueOf(d.numSpace()) : "");
+        f.add(number(d.timeInterv()));
         f.add(String.format(Locale.ROOT, "%.3f", r.wallSeconds()));
         return line(f);
     }

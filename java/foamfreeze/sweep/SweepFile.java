@@ -83,9 +83,13 @@ public final class SweepFile {
             throw new SettingsException(where, key, line + ": unknown setting \"" + key + "\"; the settings are "
                     + String.join(", ", SettingsTable.keys()));
         }
-        if (setting.type() == Type.STRING) {
+        if (key.equals("fileName")) {
             throw new SettingsException(where, key, line + ": \"" + key + "\" cannot be varied (each point writes "
                     + "its report into its own folder)");
+        }
+        if (setting.type() == Type.STRING && value.contains(":")) {
+            throw new SettingsException(where, key, line + ": \"" + key + "\" takes words, so give its values as a "
+                    + "list v1, v2, ...");
         }
         Axis axis = value.contains(":") ? range(key, value, where, line, setting) : list(key, value, where, line);
         // A range's values lie between its first and last, so those two stand for all of them.
@@ -125,11 +129,17 @@ public final class SweepFile {
                 throw new SettingsException(where, key, line + ": the " + names[k] + " \"" + parts[k].trim()
                         + "\" of the range \"" + value + "\" is not a number");
             }
+            double d = n[k].doubleValue();
+            if (Double.isInfinite(d) || (d == 0 && n[k].signum() != 0)) {
+                throw new SettingsException(where, key, line + ": the " + names[k] + " \"" + parts[k].trim()
+                        + "\" of the range \"" + value + "\" is beyond what a setting can hold (a double: at most "
+                        + "about 1.8e308, and 0 or at least 4.9e-324 in size)");
+            }
         }
         Steps steps;
         try {
             steps = Steps.of(n[0], n[1], n[2]);
-        } catch (IllegalArgumentException e) {
+        } catch (IllegalArgumentException | ArithmeticException e) {
             throw new SettingsException(where, key, line + ": the range \"" + value + "\" is empty or too long: "
                     + e.getMessage());
         }

@@ -23,21 +23,77 @@ public final class SweepSummary {
     public static void write(Path out, Sweep sweep, List<PointResult> results) throws IOException {
         new SummaryFile(out, sweep.keys()).finish(results);
         Path plot = out.resolve(PLOT);
-        if (sweep.axes().size() != 1) {
+        try {
+            plot(plot, sweep, results);
+        } catch (RuntimeException e) {
+            Files.deleteIfExists(plot);
+            throw new IOException("cannot draw " + plot + " (summary.csv is complete): " + e, e);
+        }
+    }
+
+    private static void plot(Path plot, Sweep sweep, List<PointResult> results) throws IOException {
+        List<String> keys = new ArrayList<>(sweep.keys());
+        // The line's setting must be a number; a choice (scheme, bottom) names the lines instead.
+        if (keys.size() == 2 && !numeric(sweep.axes().get(0)) && numeric(sweep.axes().get(1))) {
+            java.util.Collections.reverse(keys);
+        }
+        // Zipped settings vary together: one line, or none, tells them.
+        boolean lines = keys.size() == 2 && sweep.mode() == SweepMode.GRID;
+        if (keys.size() > 2 || keys.isEmpty() || keys.size() == 2 && !lines || !numeric(axis(sweep, keys.get(0)))) {
             Files.deleteIfExists(plot);
             return;
         }
-        String key = sweep.keys().get(0);
+        String key = keys.get(0);
         List<PointResult> sorted = new ArrayList<>(results);
         sorted.sort(Comparator.comparingInt(PointResult::index));
+        if (keys.size() == 1) {
+            double[][] p = points(sorted, key);
+            SweepChart.writePng(SweepChart.chart(label(key), p[0], p[1]), plot);
+            return;
+        }
+        String by = keys.get(1);
+        Axis byAxis = axis(sweep, by);
+        List<String> names = new ArrayList<>();
+        List<double[][]> points = new ArrayList<>();
+        for (String value : new java.util.LinkedHashSet<>(values(byAxis))) {
+            List<PointResult> these = sorted.stream().filter(r -> value.equals(r.varied().get(by))).toList();
+            Setting s = SettingsTable.setting(by);
+            names.add(by + " = " + value + (s == null || s.unitText().isEmpty() ? "" : " " + s.unitText().replaceAll("[ ()]", "")));
+            points.add(points(these, key));
+        }
+        SweepChart.writePng(SweepChart.chart(label(key), names, points), plot);
+    }
+
+    private static double[][] points(List<PointResult> sorted, String key) {
         double[] x = new double[sorted.size()];
         double[] hours = new double[sorted.size()];
         for (int k = 0; k < x.length; k++) {
             x[k] = number(sorted.get(k).varied().get(key));
             hours[k] = sorted.get(k).timeToFreeze() / 3600;
         }
+        return new double[][] {x, hours};
+    }
+
+    private static List<String> values(Axis a) {
+        List<String> v = new ArrayList<>();
+        for (int k = 0; k < a.size(); k++) {
+            v.add(a.value(k));
+        }
+        return v;
+    }
+
+    private static String label(String key) {
         Setting s = SettingsTable.setting(key);
-        SweepChart.writePng(SweepChart.chart(key + (s == null ? "" : s.unitText()), x, hours), plot);
+        return key + (s == null ? "" : s.unitText());
+    }
+
+    private static Axis axis(Sweep sweep, String key) {
+        return sweep.axes().stream().filter(a -> a.key().equals(key)).findFirst().orElseThrow();
+    }
+
+    /** True when the axis has a number among its values ("auto" aside). */
+    private static boolean numeric(Axis a) {
+        return a instanceof Axis.Range || !Double.isNaN(number(a.value(0))) || a.size() > 1 && !Double.isNaN(number(a.value(1)));
     }
 
     /**
@@ -50,7 +106,7 @@ public final class SweepSummary {
             PreparedPoint p = PreparedPoint.of(sweep.point(i));
             PointResult r = ResultFile.read(PointFolder.of(out, i, sweep.size()).result());
             if (r != null && r.hash().equals(p.hash())) {
-                found.add(r);
+                found.add(r.at(i));
             } else {
                 missing.add(i);
             }

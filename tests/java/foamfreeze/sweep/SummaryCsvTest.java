@@ -45,12 +45,13 @@ class SummaryCsvTest {
 
         file.finish(List.of(result(2, nasty, Double.NaN), result(0, "plain", 3600.5)));
         List<List<String>> rows = CsvRows.parse(Files.readString(file.path()));
-        assertEquals(List.of("index", "foamHeight", "status", "message", "iterations", "time_to_freeze_s", "front_top_m",
-                "front_bottom_m", "liquid_start_m", "liquid_end_m", "wall_time_s"), rows.get(0));
-        assertEquals(List.of("0", "0.01", "unstable", "plain", "1234", "3600.5", "0.01", "0.09", "1.0E-4", "9.9E-5", "1.235"),
-                rows.get(1));
+        assertEquals(List.of("index", "foamHeight", "status", "message", "end_reason", "iterations", "time_to_freeze_s",
+                "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m", "liquid_start_m",
+                "liquid_end_m", "num_space", "time_interv_s", "wall_time_s"), rows.get(0));
+        assertEquals(List.of("0", "0.01", "unstable", "plain", "", "1234", "3600.5", "", "0.01", "0.09", "", "", "1.0E-4",
+                "9.9E-5", "", "", "1.235"), rows.get(1));
         assertEquals(nasty, rows.get(2).get(3));
-        assertEquals("", rows.get(2).get(5), "not frozen: an empty field");
+        assertEquals("", rows.get(2).get(6), "not frozen: an empty field");
         assertEquals(3, rows.size());
         for (List<String> r : rows) {
             assertEquals(rows.get(0).size(), r.size());
@@ -62,11 +63,12 @@ class SummaryCsvTest {
     void resultFileReadsBackExactly() throws Exception {
         Path file = dir.resolve(PointFolder.RESULT);
         PointResult r = new PointResult(7, Map.of("tempTop", "253.15"), PointHash.of("x"), PointStatus.DONE,
-                "two\nlines", 99, 0.1 + 0.2, Double.MIN_VALUE, 0.05, 1e-300, 2e-4, 3.5);
+                "two\nlines", 99, 0.1 + 0.2, Double.MIN_VALUE, 0.05, 1e-300, 2e-4, 3.5,
+                new PointResult.Detail("column frozen after 99 iterations", 0.046, Double.NaN, 0, 150, 0.05));
         ResultFile.write(file, r);
         PointResult back = ResultFile.read(file);
         assertEquals(new PointResult(7, Map.of("tempTop", "253.15"), r.hash(), PointStatus.DONE, "two lines", 99,
-                0.1 + 0.2, Double.MIN_VALUE, 0.05, 1e-300, 2e-4, 3.5), back);
+                0.1 + 0.2, Double.MIN_VALUE, 0.05, 1e-300, 2e-4, 3.5, r.detail()), back);
         assertNull(ResultFile.read(dir.resolve("none")));
         Files.writeString(file, "index = 7\nstatus = done\n");
         assertNull(ResultFile.read(file), "a result without its hash is no result");

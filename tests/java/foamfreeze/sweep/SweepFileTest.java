@@ -48,6 +48,7 @@ class SweepFileTest {
         "1e-3 : 3e-3 : 1e-3                 | 0.001 0.002 0.003",
         "0.05, auto                         | 0.05 auto",
         "0.1 : 0.2 : 0.05 # three heights   | 0.1 0.15 0.2",
+        "0.05 : 0.06 : 1e300                | 0.05",
     })
     void valuesOfASweepLine(String line, String expected) throws Exception {
         String key = line.contains("auto") ? "timeInterv" : "foamHeight";
@@ -121,6 +122,10 @@ class SweepFileTest {
         "sweep.tempTop = 250\\nsweep.mode = random         | s.properties:2: \"sweep.mode\" is \"random\"; it must be grid or zip",
         "sweep.tempTop = 250\\nsweep.tempTop = 260         | s.properties:2: \"sweep.tempTop\" is set twice (first on line 1)",
         "sweep.fileName = a.txt, b.txt                  | s.properties:1: \"sweep.fileName\": \"fileName\" cannot be varied",
+        "sweep.scheme = explicit, implicit, crank       | s.properties:1: \"scheme\": \"crank\"",
+        "sweep.bottom = closed : pool : 1               | s.properties:1: \"sweep.bottom\": \"bottom\" takes words",
+        "sweep.tempTop = 1e999999999 : 1e999999999 : 1  | s.properties:1: \"sweep.tempTop\": the start \"1e999999999\" of the range \"1e999999999 : 1e999999999 : 1\" is beyond what a setting can hold",
+        "sweep.tempTop = 250 : 260 : 1e-2147483647      | the step \"1e-2147483647\" of the range",
         "colour = blue\\nsweep.tempTop = 250           | s.properties:1: unknown setting \"colour\"",
         "numSpace = auto\\ntimeInterv = 0,05\\nsweep.tempTop = 250 | s.properties:2: \"timeInterv\" (s): \"0,05\" is not a number",
         "# nothing swept\\nfoamHeight = 0.1             | s.properties: no sweep lines",
