@@ -81,6 +81,7 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
      -1,
      SCHEME_SETTING_ACCURACY,
      SCALED_AS_ENTERED,
+     0,
      0},
 
     WHOLE(SETTING_NUM_SPACE, "numSpace", "I", FF_RULE_COUNT, numSpace, 150, GRID, "space intervals",
