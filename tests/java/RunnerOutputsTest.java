@@ -87,6 +87,27 @@ class RunnerOutputsTest {
     }
 
     @Test
+    void aSignalledRunThatCannotEndInTimeDropsItsFilesAndSaysSo() throws Exception {
+        Path report = dir.resolve("report.txt");
+        Files.write(report, EARLIER);
+        List<String> cmd = new ArrayList<>(List.of(RunnerTest.javaBin(), "-Dfoamfreeze.stopWaitMillis=0",
+                "-Dfoamfreeze.library=" + System.getProperty("foamfreeze.library"),
+                "-jar", System.getProperty("foamfreeze.jar"), "run"));
+        cmd.addAll(List.of(LONG));
+        Process p = new ProcessBuilder(cmd).directory(dir.toFile()).redirectErrorStream(true)
+                .redirectOutput(dir.resolve("abandoned.log").toFile()).start();
+        RunnerTest.awaitTemporary(dir, "report.txt", 2000);
+        p.destroy();
+        assertTrue(p.waitFor(60, TimeUnit.SECONDS));
+        assertEquals(143, p.exitValue());
+        String log = Files.readString(dir.resolve("abandoned.log"));
+        assertTrue(log.contains("foamfreeze: the run did not end within 0.0 s of the signal; its new files were dropped"),
+                log);
+        assertArrayEquals(EARLIER, Files.readAllBytes(report));
+        assertEquals(List.of(), leftovers(), "the dropped run left its temporaries or its lock");
+    }
+
+    @Test
     void aSecondRunOfTheSameReportIsRefusedWhileTheFirstHoldsIt() throws Exception {
         Process first = start(Map.of(), LONG);
         RunnerTest.awaitTemporary(dir, "report.txt", 2000);

@@ -136,6 +136,8 @@ class RunnerTest {
         "--report nowhere/r.txt            | --report: the folder of the report",
         "--plot nowhere/p.png              | --plot: the folder of the plot",
         "--frobnicate                      | unknown argument \"--frobnicate\"",
+        "--report /                        | --report: the report / is a folder",
+        "--settings /                      | --settings: the settings file / is a folder",
         "--set numSpace=20 --set timeInterv=auto | --set timeInterv: \"timeInterv\" = auto: no time step is stable with numSpace = 20",
         "--set scheme=implict              | --set scheme: \"scheme\": \"implict\" is not allowed; it must be explicit or implicit",
         "--set bottom=pool                 | \"bottom\" is pool, which only the implicit scheme offers",
@@ -273,6 +275,8 @@ class RunnerTest {
         for (String status : List.of("0", "1", "2", "129", "130", "143")) {
             assertTrue(Pattern.compile("\\n  " + status + " +\\S").matcher(r.out).find(), status + " missing in\n" + r.out);
         }
+        // The two settings that take auto say so.
+        assertTrue(r.out.contains("\"numSpace\" and \"timeInterv\" also take auto"), r.out);
     }
 
     @Test

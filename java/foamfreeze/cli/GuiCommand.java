@@ -3,17 +3,18 @@ package foamfreeze.cli;
 import foamfreeze.gui.MainWindow;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
-import foamfreeze.settings.SettingsFile;
 import java.awt.AWTError;
 import java.awt.GraphicsEnvironment;
 import java.awt.HeadlessException;
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.Set;
 
 /**
- * {@code foamfreeze gui [--settings FILE] [--screenshot FILE.png]}: the window, or with
- * --screenshot a run of the settings in the window, saved as an image, then the exit.
+ * {@code foamfreeze gui [--settings FILE] [--open RESULT] [--screenshot FILE.png]}: the window on
+ * the settings or on a finished run, or with --screenshot a run of the settings (or the opened
+ * run) in the window, saved as an image, then the exit. Its runs go through the runner's session.
  */
 final class GuiCommand implements Command {
     @Override
@@ -23,25 +24,33 @@ final class GuiCommand implements Command {
 
     @Override
     public String usage() {
-        return "[gui]";
+        return "[gui [--settings FILE] [--open RESULT] [--screenshot FILE.png]]";
     }
 
     @Override
     public int main(String[] args) {
         FoamSettings settings = new FoamSettings();
         String shot = null;
+        Path results = null;
         try {
-            for (int k = 0; k < args.length; k++) {
-                if (args[k].equals("--settings") && k + 1 < args.length) {
-                    SettingsFile.load(settings, Path.of(args[++k]));
-                } else if (args[k].equals("--screenshot") && k + 1 < args.length) {
-                    shot = args[++k];
+            Options o = Options.parse("gui", args, Set.of("--settings", "--open", "--screenshot"), Set.of(), 0);
+            if (o.help) {
+                System.out.println("usage: java -jar foamfreeze.jar gui [--settings FILE] [--open RESULT] [--screenshot FILE.png]");
+                System.out.println("Opens the window on the settings (the defaults without --settings), or with --open on a");
+                System.out.println("finished run (its report or any file beside it). With --screenshot it runs the settings in");
+                System.out.println("the window (or shows the opened run), saves an image of the window and exits.");
+                return ExitStatus.OK;
+            }
+            for (Options.Given g : o.given) {
+                if (g.name().equals("--settings")) {
+                    RunArguments.load(settings, g.value());
+                } else if (g.name().equals("--open")) {
+                    results = RunArguments.path(g.value(), "results", "--open");
                 } else {
-                    throw new SettingsException(null, null, "unknown argument \"" + args[k]
-                            + "\"; gui takes --settings FILE and --screenshot FILE.png");
+                    shot = g.value();
                 }
             }
-        } catch (IOException | SettingsException e) {
+        } catch (SettingsException e) {
             System.err.println("foamfreeze: " + e.getMessage());
             return ExitStatus.INVALID;
         }
@@ -50,7 +59,7 @@ final class GuiCommand implements Command {
         }
         MainWindow window;
         try {
-            window = MainWindow.create(settings);
+            window = MainWindow.create(settings, new WindowSession());
         } catch (HeadlessException | AWTError e) {
             return noDisplay();
         } catch (IllegalStateException e) {
@@ -60,11 +69,23 @@ final class GuiCommand implements Command {
             throw e;
         }
         if (shot == null) {
+            if (results != null) {
+                try {
+                    window.open(results);
+                } catch (IOException | RuntimeException e) {
+                    System.err.println("foamfreeze: " + e.getMessage());
+                    return ExitStatus.FAILED;
+                }
+            }
             window.showUntilClosed();
             return ExitStatus.KEEP_RUNNING;
         }
         try {
-            window.screenshotOfRun(Path.of(shot).toAbsolutePath());
+            if (results != null) {
+                window.screenshotOfResults(results, Path.of(shot).toAbsolutePath());
+            } else {
+                window.screenshotOfRun(Path.of(shot).toAbsolutePath());
+            }
             return ExitStatus.OK;
         } catch (IOException | RuntimeException e) {
             System.err.println("foamfreeze: " + e.getMessage());

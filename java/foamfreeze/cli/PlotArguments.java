@@ -5,6 +5,7 @@ import foamfreeze.settings.SettingsException;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Locale;
+import java.util.Set;
 
 /**
  * The arguments of {@code plot}: the run (its report or any file beside it), then
@@ -34,39 +35,20 @@ final class PlotArguments {
     }
 
     static PlotArguments parse(String[] args) {
-        Path result = null;
+        Options o = Options.parse("plot", args, Set.of("--time", "--size", "--panels", "--out"), Set.of("--log"), 1);
+        if (o.help) {
+            return new PlotArguments(true, null, Double.NaN, 0, 0, PlotOptions.DEFAULT, null);
+        }
+        Path result = o.plain.isEmpty() ? null : path(o.plain.get(0), "RESULT");
         double time = Double.NaN;
         int[] size = null;
         List<PlotOptions.Panel> panels = PlotOptions.DEFAULT.panels();
         boolean log = false;
         Path out = null;
-        for (int k = 0; k < args.length; k++) {
-            String a = args[k];
-            if (a.equals("--help") || a.equals("-h")) {
-                return new PlotArguments(true, null, time, 0, 0, PlotOptions.DEFAULT, null);
-            }
-            if (a.equals("--log")) {
-                log = true;
-                continue;
-            }
-            if (!a.startsWith("--")) {
-                if (result != null) {
-                    throw new SettingsException(null, null, "plot takes one run, found \"" + result + "\" and \"" + a + "\"");
-                }
-                result = Path.of(a);
-                continue;
-            }
-            int eq = a.indexOf('=');
-            String option = eq > 0 ? a.substring(0, eq) : a;
-            String value;
-            if (eq > 0) {
-                value = a.substring(eq + 1);
-            } else if (k + 1 < args.length) {
-                value = args[++k];
-            } else {
-                throw new SettingsException(option, null, "needs a value; see plot --help");
-            }
-            switch (option) {
+        for (Options.Given g : o.given) {
+            String value = g.value();
+            switch (g.name()) {
+                case "--log" -> log = true;
                 case "--time" -> time = seconds(value);
                 case "--size" -> size = size(value);
                 case "--panels" -> {
@@ -76,9 +58,12 @@ final class PlotArguments {
                         throw new SettingsException("--panels", null, e.getMessage());
                     }
                 }
-                case "--out" -> out = Path.of(value);
-                default -> throw new SettingsException(null, null, "unknown argument \"" + a + "\"; see plot --help");
+                default -> out = path(value, "--out");
             }
+        }
+        if (result != null && java.nio.file.Files.isDirectory(result)) {
+            throw new SettingsException(null, null, result.toAbsolutePath().normalize() + " is a folder; give a run's report "
+                    + "or one of the files beside it");
         }
         if (result == null) {
             throw new SettingsException(null, null, "plot needs a run: its report or one of the files beside it");
@@ -86,6 +71,16 @@ final class PlotArguments {
         int w = size != null ? size[0] : 500 * panels.size();
         int h = size != null ? size[1] : 600;
         return new PlotArguments(false, result, time, w, h, new PlotOptions(panels, log), out);
+    }
+
+    /** A file name from the command line; one this system cannot name is refused naming the option. */
+    private static Path path(String name, String where) {
+        try {
+            return Path.of(name);
+        } catch (java.nio.file.InvalidPathException e) {
+            throw new SettingsException(where, null, "\"" + foamfreeze.settings.Echo.of(name) + "\" is not a usable file name: "
+                    + e.getReason());
+        }
     }
 
     /** "3600", "3600s", "90min", "1.5h" in seconds. */

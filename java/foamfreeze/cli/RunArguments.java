@@ -4,6 +4,8 @@ import foamfreeze.results.RunFiles;
 import foamfreeze.results.RunRecord;
 import foamfreeze.settings.AutoGrid;
 import foamfreeze.settings.Echo;
+import foamfreeze.settings.Setting;
+import foamfreeze.settings.SettingsTable;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
@@ -15,6 +17,7 @@ import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
 
 /**
  * The arguments of {@code run}: {@code --settings FILE}, {@code --set key=value} (repeatable),
@@ -41,30 +44,17 @@ final class RunArguments {
     }
 
     static RunArguments parse(String[] args) {
+        Options o = Options.parse("run", args, Set.copyOf(OPTIONS), Set.of(), 0);
+        if (o.help) {
+            return new RunArguments(true, null, List.of(), null, null);
+        }
         String settingsFile = null;
         List<String[]> sets = new ArrayList<>();
         String report = null;
         String plot = null;
-        for (int k = 0; k < args.length; k++) {
-            String a = args[k];
-            int eq = a.indexOf('=');
-            boolean inline = a.startsWith("--") && eq > 0;
-            String option = inline ? a.substring(0, eq) : a;
-            if (option.equals("--help") || option.equals("-h")) {
-                return new RunArguments(true, null, List.of(), null, null);
-            }
-            if (!OPTIONS.contains(option)) {
-                throw new SettingsException(null, null, "unknown argument \"" + a + "\"; see --help");
-            }
-            String value;
-            if (inline) {
-                value = a.substring(eq + 1);
-            } else if (k + 1 < args.length) {
-                value = args[++k];
-            } else {
-                throw new SettingsException(null, null, a + " needs a value; see --help");
-            }
-            switch (option) {
+        for (Options.Given g : o.given) {
+            String value = g.value();
+            switch (g.name()) {
                 case "--settings" -> settingsFile = value;
                 case "--report" -> report = value;
                 case "--plot" -> plot = value;
@@ -89,12 +79,9 @@ final class RunArguments {
     RunRequest request() {
         FoamSettings settings = new FoamSettings();
         if (settingsFile != null) {
-            try {
-                SettingsFile.load(settings, path(settingsFile, "settings file", "--settings"));
-            } catch (NoSuchFileException e) {
-                throw new SettingsException(settingsFile, null, "no such settings file");
-            } catch (IOException e) {
-                throw new SettingsException(settingsFile, null, "cannot read the settings file: " + e.getMessage());
+            Path file = load(settings, settingsFile);
+            if (RunRecord.isRecord(file)) {
+                rerunOf(file, settings);
             }
         }
         for (String[] kv : sets) {
@@ -104,16 +91,89 @@ final class RunArguments {
             settings.set("fileName", report, "--report");
         }
         List<String> choices = AutoGrid.resolve(settings);
+        return request(settings, plot, plot != null ? "--plot" : null, commandLine, choices);
+    }
+
+    /**
+     * The run of settings whose "auto" values are chosen: checked, the folders of the report and
+     * the plot present, no output named as another run's file or shared with another output.
+     * The runner and the window both start their runs from here.
+     */
+    static RunRequest request(FoamSettings settings, String plot, String plotOrigin, String commandLine,
+            List<String> choices) {
         Validation.validate(settings);
-        String plotOrigin = plot != null ? "--plot" : null;
         Path reportPath = path(settings.fileName, "report", settings.origin("fileName"));
         Path plotPath = plot != null ? path(plot, "plot", plotOrigin) : null;
+        for (Path p : plotPath == null ? List.of(reportPath) : List.of(reportPath, plotPath)) {
+            if (p.getFileName() == null || Files.isDirectory(p)) {
+                String what = p == reportPath ? "report" : "plot";
+                throw new SettingsException(p == reportPath ? settings.origin("fileName") : plotOrigin, null,
+                        "the " + what + " " + p + " is a folder");
+            }
+        }
+        refuseTableName(reportPath, "report", settings.origin("fileName"));
+        if (plotPath != null) {
+            refuseTableName(plotPath, "plot", plotOrigin);
+        }
         RunFiles files = RunFiles.of(reportPath, plotPath);
         writableFile(files.report(), "report", settings.origin("fileName"));
         writableFile(files.plot(), "plot", plotOrigin);
         RunRequest request = new RunRequest(settings, files, commandLine, choices, plotOrigin);
         request.outputs().refuseShared();
         return request;
+    }
+
+    /** Reads a settings file given by --settings into {@code settings}; what is wrong names the file. */
+    static Path load(FoamSettings settings, String name) {
+        Path file = path(name, "settings file", "--settings");
+        if (Files.isDirectory(file)) {
+            throw new SettingsException("--settings", null, "the settings file " + file + " is a folder");
+        }
+        try {
+            SettingsFile.load(settings, file);
+        } catch (NoSuchFileException e) {
+            throw new SettingsException(name, null, "no such settings file");
+        } catch (IOException e) {
+            throw new SettingsException(name, null, "cannot read the settings file: " + RunExecution.describe(e));
+        }
+        return file;
+    }
+
+    /**
+     * A run record reruns its run only as it stands: every setting must be in it (a deleted line
+     * would silently run on the default), and its report goes beside the record, wherever the
+     * record was copied to.
+     */
+    private static void rerunOf(Path record, FoamSettings settings) {
+        List<String> missing = new ArrayList<>();
+        for (Setting s : SettingsTable.SETTINGS) {
+            if (settings.origin(s.key()) == null) {
+                missing.add(s.key());
+            }
+        }
+        if (!missing.isEmpty()) {
+            throw new SettingsException(record.toString(), null, "this run record lacks " + String.join(", ", missing)
+                    + "; a record reruns its run only when complete (put the lines back, or start a settings file of "
+                    + "your own from it without the first comment line)");
+        }
+        Path name = Path.of(settings.fileName).getFileName();
+        if (name != null) {
+            settings.set("fileName", record.resolveSibling(name).toString(), settings.origin("fileName"));
+        }
+    }
+
+    /** Refuses an output named like a run's table, record or lock: it would be another run's file. */
+    private static void refuseTableName(Path file, String what, String where) {
+        String name = file.getFileName() == null ? "" : file.getFileName().toString();
+        for (String[] kind : new String[][] {{RunFiles.PROFILES, "profiles table"}, {RunFiles.FRONTS, "fronts table"},
+            {RunFiles.RECORD, "run record"}, {".lock", "lock"}}) {
+            // The run's own lock is refused, by name, with the other outputs it would share.
+            boolean own = kind[0].equals(".lock") && !what.equals("report");
+            if (!own && name.endsWith(kind[0]) && name.length() > kind[0].length()) {
+                throw new SettingsException(where, null, "the " + what + " " + file + " is named as the " + kind[1]
+                        + " of a run (" + kind[0] + "), and would replace another run's file; choose another name");
+            }
+        }
     }
 
     /** The file a name gives, or a refusal naming where the name came from. */
@@ -137,11 +197,5 @@ final class RunArguments {
         if (Files.isDirectory(file)) {
             throw new SettingsException(where, null, "the " + what + " " + file + " is a folder");
         }
-    }
-
-    static String withExtension(String name, String extension) {
-        int slash = name.lastIndexOf('/');
-        int dot = name.lastIndexOf('.');
-        return (dot > slash + 1 ? name.substring(0, dot) : name) + extension;
     }
 }

@@ -63,6 +63,7 @@ public final class RunCommand extends StoppableCommand {
             RunExecution run = new RunExecution(request, err, terminal);
             execution = run;
             stopWith(run::stop);
+            abandonWith(run::abandon);
             RunExecution.Outcome outcome = run.execute();
             if (outcome.refused()) {
                 return outcome.status();

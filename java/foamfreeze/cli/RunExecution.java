@@ -42,7 +42,7 @@ final class RunExecution {
      * files written and what else the summary must say about them.
      */
     record Outcome(int status, Failure failure, String cause, Snapshot end, double wallSeconds,
-            List<String> written, List<String> notes) {
+            List<String> written, List<String> notes, String words) {
         /** True when the run never started: nothing was written, no summary follows. */
         boolean refused() {
             return failure == Failure.REFUSED;
@@ -82,10 +82,26 @@ final class RunExecution {
         {RunRequest.RECORD, "run record:     "},
     };
 
+    /** Where the run shows itself: the runner's progress line, or the window's plots. */
+    interface Display {
+        /** The panels the library repaints at each refresh. */
+        Object firstPanel();
+
+        Object secondPanel();
+
+        /** A warning during the run, on the run's thread. */
+        void warning(String text);
+
+        /** The run is about to start; {@code stop} ends it as {@link RunExecution#stop} does. */
+        void started(Simulation simulation, Runnable stop);
+    }
+
     private final RunRequest request;
     private final PrintStream err;
     private final ProgressLine line;
+    private final Display display;
     private volatile Simulation simulation;
+    private volatile RunOutputs open;
     private volatile boolean stopped;
     private boolean plot = true;
 
@@ -93,6 +109,35 @@ final class RunExecution {
         this.request = request;
         this.err = err;
         line = new ProgressLine(err, terminal);
+        display = new Display() {
+            @Override
+            public Object firstPanel() {
+                return line;
+            }
+
+            @Override
+            public Object secondPanel() {
+                return new Simulation.NoDisplay();
+            }
+
+            @Override
+            public void warning(String text) {
+                line.note("foamfreeze: warning: " + text);
+            }
+
+            @Override
+            public void started(Simulation simulation, Runnable stop) {
+                line.watch(simulation::snapshot);
+            }
+        };
+    }
+
+    /** A run shown elsewhere than on stderr (the window); failures still go to {@code err}. */
+    RunExecution(RunRequest request, PrintStream err, Display display) {
+        this.request = request;
+        this.err = err;
+        this.line = new ProgressLine(err, false);
+        this.display = display;
     }
 
     /** Leaves the PNG out: a sweep that keeps no plots need not draw them. */
@@ -114,6 +159,17 @@ final class RunExecution {
     }
 
     /**
+     * Drops the temporary files and the lock of a run the program cannot wait for any longer
+     * (called from another thread as the JVM ends): the earlier files stay as they were.
+     */
+    void abandon() {
+        RunOutputs o = open;
+        if (o != null) {
+            o.close();
+        }
+    }
+
+    /**
      * Runs to the end, prints a failure, keeps the outputs that are complete.
      *
      * @throws foamfreeze.settings.SettingsException when the outputs collide or another run
@@ -123,20 +179,21 @@ final class RunExecution {
         List<String> written = new ArrayList<>();
         List<String> notes = new ArrayList<>();
         try (RunOutputs outputs = request.outputs()) {
+            open = outputs;
             try {
                 outputs.open();
             } catch (IOException e) {
                 String cause = "cannot write the outputs: " + describe(e);
                 err.println("foamfreeze: " + cause);
                 return new Outcome(ExitStatus.FAILED, Failure.OUTPUT, cause, Snapshot.preview(request.settings()), 0,
-                        written, notes);
+                        written, notes, "the run did not start: " + cause);
             }
             FoamSettings settings = request.settings().copy();
             settings.fileName = outputs.temp(RunOutputs.REPORT).toString();
-            Simulation sim = new Simulation(settings, line, new Simulation.NoDisplay());
-            sim.onWetLimit(text -> line.note("foamfreeze: warning: " + text));
+            Simulation sim = new Simulation(settings, display.firstPanel(), display.secondPanel());
+            sim.onWetLimit(display::warning);
             sim.writeTables(outputs.temp(RunRequest.PROFILES).toString(), outputs.temp(RunRequest.FRONTS).toString());
-            line.watch(sim::snapshot);
+            display.started(sim, this::stop);
             simulation = sim;
             if (stopped) {
                 sim.stop();
@@ -168,18 +225,18 @@ final class RunExecution {
             }
             int status = failure == Failure.NONE ? ExitStatus.OK
                     : failure == Failure.REFUSED ? ExitStatus.INVALID : ExitStatus.FAILED;
+            String how = RunSummary.ending(request.settings(), failure, cause, sim.snapshot(), stopped);
             if (failure == Failure.NONE || failure == Failure.UNSTABLE) {
                 // The report is complete, up to the state that showed the failure: it and the
                 // files beside it replace the earlier ones together.
-                String how = RunSummary.ending(request.settings(), failure, cause, sim.snapshot(), stopped);
                 status = keep(outputs, sim, new RunRecord.Facts(started, wall, how, cause, request.commandLine()),
                         written, notes, status);
             }
             Snapshot end = sim.snapshot();
             if (plot && outputs.written(RunOutputs.REPORT)) {
-                status = plots(outputs, end, written, notes, status);
+                status = plots(outputs, end, failure == Failure.NONE ? null : how, written, notes, status);
             }
-            return new Outcome(status, failure, cause, end, wall, written, notes);
+            return new Outcome(status, failure, cause, end, wall, written, notes, how);
         }
     }
 
@@ -219,10 +276,11 @@ final class RunExecution {
     }
 
     /** The PNG of the final state; when it cannot be drawn, an older one no longer fits the report. */
-    private int plots(RunOutputs outputs, Snapshot end, List<String> written, List<String> notes, int status) {
+    private int plots(RunOutputs outputs, Snapshot end, String headline, List<String> written, List<String> notes,
+            int status) {
         Path target = outputs.target(RunRequest.PLOTS);
         try {
-            ProfileCharts.writePng(end, PlotOptions.DEFAULT, outputs.temp(RunRequest.PLOTS));
+            ProfileCharts.writePng(end, PlotOptions.DEFAULT, outputs.temp(RunRequest.PLOTS), headline);
             outputs.commit(RunRequest.PLOTS);
             written.add("plots:          " + target);
             return status;

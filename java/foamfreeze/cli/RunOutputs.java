@@ -100,7 +100,7 @@ public final class RunOutputs implements AutoCloseable {
     }
 
     /** Replaces the target by the complete temporary file, atomically. */
-    public void commit(String name) throws IOException {
+    public synchronized void commit(String name) throws IOException {
         Output o = output(name);
         if (!o.direct) {
             AtomicFile.replace(o.temp, o.target);
@@ -109,7 +109,7 @@ public final class RunOutputs implements AutoCloseable {
     }
 
     /** Drops the temporary file; the target stays as it was. */
-    public void discard(String name) {
+    public synchronized void discard(String name) {
         Output o = output(name);
         if (!o.direct && !o.written) {
             deleteQuietly(o.temp);
@@ -134,7 +134,7 @@ public final class RunOutputs implements AutoCloseable {
 
     /** Drops every temporary file that was not committed and releases the lock. */
     @Override
-    public void close() {
+    public synchronized void close() {
         for (Output o : outputs.values()) {
             if (o.temp != null) {
                 discard(o.name);
@@ -200,7 +200,8 @@ public final class RunOutputs implements AutoCloseable {
         }
     }
 
-    private static boolean sameFile(Path a, Path b) {
+    /** True when two names give the same file: equal after links and "." are resolved, or one file. */
+    static boolean sameFile(Path a, Path b) {
         if (canonical(a).equals(canonical(b))) {
             return true;
         }

@@ -1,5 +1,6 @@
 package foamfreeze.cli;
 
+import foamfreeze.settings.Duration;
 import java.io.PrintStream;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
@@ -14,7 +15,13 @@ abstract class StoppableCommand implements Command {
     protected final PrintStream err;
     protected final boolean terminal;
     private final CountDownLatch done = new CountDownLatch(1);
+    /**
+     * How long the end of a signalled run is waited for before the program ends without it; the
+     * system property foamfreeze.stopWaitMillis sets another (a service manager's own limit).
+     */
+    static final long STOP_WAIT_MILLIS = Math.max(0, Long.getLong("foamfreeze.stopWaitMillis", 120_000L));
     private volatile Runnable stopper = () -> { };
+    private volatile Runnable abandon = () -> { };
     private volatile boolean stopRequested;
 
     protected StoppableCommand(PrintStream out, PrintStream err, boolean terminal) {
@@ -28,7 +35,13 @@ abstract class StoppableCommand implements Command {
     public final int main(String[] args) {
         Thread hook = new Thread(() -> {
             requestStop();
-            awaitDone(120_000);
+            if (!awaitDone(STOP_WAIT_MILLIS)) {
+                // The JVM ends now whatever the run does: say so, and leave nothing half-written.
+                abandon.run();
+                err.println("foamfreeze: the run did not end within " + Duration.text(STOP_WAIT_MILLIS / 1000.0)
+                        + " of the signal; its new files were dropped and the earlier ones kept");
+                err.flush();
+            }
         }, "foamfreeze-stop");
         Runtime.getRuntime().addShutdownHook(hook);
         int status = execute(args);
@@ -74,6 +87,11 @@ abstract class StoppableCommand implements Command {
         if (stopRequested) {
             stop.run();
         }
+    }
+
+    /** Names how to drop the work's unfinished files when the program must end before the work does. */
+    protected final void abandonWith(Runnable drop) {
+        abandon = drop;
     }
 
     /** Whether a stop has been asked for. */

@@ -153,12 +153,6 @@ final class SweepProgress {
     }
 
     private static String duration(double s) {
-        if (s < 90) {
-            return String.format(Locale.ROOT, "%.0f s", s);
-        }
-        if (s < 5400) {
-            return String.format(Locale.ROOT, "%.0f min", s / 60);
-        }
-        return String.format(Locale.ROOT, "%.1f h", s / 3600);
+        return foamfreeze.settings.Duration.rough(s);
     }
 }

@@ -230,12 +230,6 @@ public final class Snapshot {
 
     /** A time in s, min or h, whichever reads best. */
     public static String duration(double seconds) {
-        if (Math.abs(seconds) < 120) {
-            return String.format(Locale.ROOT, "%.1f s", seconds);
-        }
-        if (Math.abs(seconds) < 7200) {
-            return String.format(Locale.ROOT, "%.1f min", seconds / 60);
-        }
-        return String.format(Locale.ROOT, "%.2f h", seconds / 3600);
+        return foamfreeze.settings.Duration.text(seconds);
     }
 }

@@ -8,7 +8,6 @@ import foamfreeze.results.SavedRun;
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsException;
 import foamfreeze.settings.SettingsFile;
-import foamfreeze.settings.StabilityAdvice;
 import java.awt.BorderLayout;
 import java.awt.Dimension;
 import java.awt.FlowLayout;
@@ -19,14 +18,15 @@ import java.awt.image.BufferedImage;
 import java.io.File;
 import java.io.IOException;
 import java.lang.reflect.InvocationTargetException;
-import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
+import java.util.ArrayList;
+import java.util.List;
 import java.util.Locale;
 import javax.imageio.ImageIO;
 import javax.swing.BorderFactory;
 import javax.swing.JButton;
 import javax.swing.JCheckBoxMenuItem;
+import javax.swing.JComboBox;
 import javax.swing.JFileChooser;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
@@ -58,8 +58,10 @@ public final class MainWindow {
     final JButton pause = new JButton("Pause");
     final JButton stop = new JButton("Stop");
     final JLabel status = new JLabel("ready");
-    /** Warnings of the running run, such as the liquid passing the wet limit. */
+    /** Warnings of the running run, such as the liquid passing the wet limit; wrapped, never cut. */
     final JLabel notice = new JLabel(" ");
+    /** How fast a live run goes: simulated time per wall second, or as fast as it can. */
+    final JComboBox<Pace> pace = new JComboBox<>(Pace.values());
     /** Where the last run's report went. */
     final JLabel where = new JLabel(" ");
     final RunController controller;
@@ -67,15 +69,32 @@ public final class MainWindow {
     private volatile Snapshot preview;
     private final Timer ticker;
     private volatile Runnable afterRun = () -> { };
-    private volatile Throwable lastError;
-    private volatile FoamSettings lastSettings;
-    private volatile Path lastReport;
+    private volatile String lastError;
     /** False in tests and screenshots, where a modal dialog would block. */
     volatile boolean dialogs = true;
 
-    MainWindow(FoamSettings initial) {
+    /** The paces offered for live runs. */
+    enum Pace {
+        FASTEST("as fast as possible", 0), MINUTE("1 simulated min per second", 60),
+        TEN_MINUTES("10 simulated min per second", 600), HOUR("1 simulated h per second", 3600);
+
+        final String text;
+        final double simulatedPerSecond;
+
+        Pace(String text, double simulatedPerSecond) {
+            this.text = text;
+            this.simulatedPerSecond = simulatedPerSecond;
+        }
+
+        @Override
+        public String toString() {
+            return text;
+        }
+    }
+
+    MainWindow(FoamSettings initial, RunSession session) {
         form = new SettingsForm(initial);
-        controller = new RunController(liquid, temperature, fronts, this::ended, this::failed);
+        controller = new RunController(session, liquid, temperature, fronts, this::ended);
         ticker = new Timer(200, e -> showStatus());
         viewer.onMove(this::repaintPlots);
 
@@ -100,9 +119,13 @@ public final class MainWindow {
         buttons.add(start);
         buttons.add(pause);
         buttons.add(stop);
+        buttons.add(new JLabel("pace:"));
+        pace.setToolTipText("how fast a live run goes, so that the fronts can be watched moving");
+        buttons.add(pace);
         JPanel bar = new JPanel(new BorderLayout());
         bar.add(buttons, BorderLayout.WEST);
-        JPanel lines = new JPanel(new java.awt.GridLayout(2, 1));
+        JPanel lines = new JPanel();
+        lines.setLayout(new javax.swing.BoxLayout(lines, javax.swing.BoxLayout.Y_AXIS));
         lines.add(status);
         notice.setForeground(new java.awt.Color(0x80, 0x40, 0x00));
         lines.add(notice);
@@ -120,10 +143,11 @@ public final class MainWindow {
         start.addActionListener(e -> startRun());
         pause.addActionListener(e -> togglePause());
         stop.addActionListener(e -> controller.stop());
+        pace.addActionListener(e -> controller.pace(((Pace) pace.getSelectedItem()).simulatedPerSecond));
         form.onChange(this::formChanged);
-        // Every warning of the run stays in view, the first one first.
-        controller.onWetLimit(text -> notice.setText(notice.getText().isBlank() ? "warning: " + text
-                : notice.getText() + " | warning: " + text));
+        // Every warning of the run stays in view, the first one first, wrapped rather than cut.
+        controller.onWetLimit(text -> notice.setText(wrapped((plain(notice).isBlank() ? "" : plain(notice) + " | ")
+                + "warning: " + text, 560)));
         formChanged();
         frame.setDefaultCloseOperation(JFrame.DISPOSE_ON_CLOSE);
         frame.addWindowListener(new java.awt.event.WindowAdapter() {
@@ -180,9 +204,9 @@ public final class MainWindow {
         updateButtons();
     }
 
-    /** A window showing these settings, built on the event thread. */
-    public static MainWindow create(FoamSettings settings) {
-        return onEventThread(() -> new MainWindow(settings));
+    /** A window showing these settings, whose runs go through {@code session}, built on the event thread. */
+    public static MainWindow create(FoamSettings settings, RunSession session) {
+        return onEventThread(() -> new MainWindow(settings, session));
     }
 
     /** Shows the window; closing it ends the program. */
@@ -211,13 +235,56 @@ public final class MainWindow {
             Thread.currentThread().interrupt();
         }
         if (lastError != null) {
-            throw new IOException("the run failed: " + lastError.getMessage());
+            throw new IOException("the run failed: " + lastError);
         }
-        BufferedImage image = onEventThread(this::image);
-        ImageIO.write(image, "png", file.toFile());
+        savePng(onEventThread(this::image), file);
         onEventThread(() -> {
             frame.dispose();
             return null;
+        });
+    }
+
+    /** Opens a finished run (its report or any file beside it) in the results viewer. */
+    public void open(Path result) throws IOException {
+        try {
+            onEventThread(() -> {
+                openResults(result);
+                return null;
+            });
+        } catch (IllegalStateException e) {
+            if (e.getCause() instanceof IOException io) {
+                throw io;
+            }
+            throw e;
+        }
+    }
+
+    /** Shows the window on a finished run at its last instant and saves an image of the window. */
+    public void screenshotOfResults(Path result, Path file) throws IOException {
+        dialogs = false;
+        onEventThread(() -> {
+            frame.setVisible(true);
+            return null;
+        });
+        open(result);
+        try {
+            Thread.sleep(800); // let the plots of the opened run paint
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+        savePng(onEventThread(this::image), file);
+        onEventThread(() -> {
+            frame.dispose();
+            return null;
+        });
+    }
+
+    /** An image of the window as a PNG, through a temporary file (a device stays a device). */
+    private static void savePng(BufferedImage image, Path file) throws IOException {
+        foamfreeze.results.AtomicFile.write(file, t -> {
+            if (!ImageIO.write(image, "png", t.toFile())) {
+                throw new IOException("no PNG writer");
+            }
         });
     }
 
@@ -264,7 +331,8 @@ public final class MainWindow {
         afterRun = action;
     }
 
-    Throwable lastError() {
+    /** What went wrong with the last run, or null. */
+    String lastError() {
         return lastError;
     }
 
@@ -299,16 +367,16 @@ public final class MainWindow {
     private void startRun() {
         FoamSettings s = form.settings();
         if (s == null) {
-            status.setText(form.hintText());
+            setStatus(form.hintText());
             return;
         }
         lastError = null;
         viewer.close();
         notice.setText(" ");
         watchRuns();
-        lastSettings = s;
-        lastReport = Path.of(s.fileName).toAbsolutePath();
-        where.setText(" ");
+        List<String> chosen = form.choices();
+        where.setText(chosen.isEmpty() ? " " : String.join("; ", chosen));
+        setStatus("starting");
         controller.start(s);
         pause.setText("Pause");
         ticker.start();
@@ -322,32 +390,56 @@ public final class MainWindow {
         showStatus();
     }
 
-    private void ended() {
+    /** How the run ended, in the runner's words; the files it wrote; a dialog for a failure. */
+    private void ended(SessionEnd end) {
         ticker.stop();
         pause.setText("Pause");
-        showStatus();
         updateButtons();
-        Path report = lastReport;
-        where.setText(report == null ? " " : controller.refused() ? "nothing written; the plots show the run before"
-                : "report: " + report);
+        List<String> lines = new ArrayList<>(form.choices());
+        if (end.kind() == SessionEnd.Kind.REFUSED) {
+            lastError = end.cause();
+            setStatus("refused: " + end.cause());
+            lines.add(0, "nothing written; the plots show the run before");
+        } else {
+            for (String w : end.written()) {
+                // The report and the plots; the tables and the record lie beside the report.
+                if (w.startsWith("report:") || w.startsWith("plots:")) {
+                    lines.add(w.replaceAll(":\\s+", ": "));
+                }
+            }
+            if (end.kind() == SessionEnd.Kind.FAILED) {
+                lastError = end.cause();
+                setStatus(end.words() + (end.cause() != null ? ": " + end.cause() : ""));
+            } else {
+                lines.addAll(end.notes());
+                showStatus();
+                if (!controller.stopped()) {
+                    form.ranStable(controller.settings());
+                }
+            }
+        }
+        where.setText(lines.isEmpty() ? " " : wrapped(String.join("; ", lines), 1000));
+        if (lastError != null && dialogs) {
+            JOptionPane.showMessageDialog(frame, wrapped(lastError, 420), end.kind() == SessionEnd.Kind.REFUSED
+                    ? "The run was refused" : "The run failed", JOptionPane.ERROR_MESSAGE);
+        }
         afterRun.run();
     }
 
-    private void failed(Throwable e) {
-        lastError = e;
-        String message = e.getMessage() != null ? e.getMessage() : e.toString();
-        if (e instanceof ArithmeticException && lastSettings != null) {
-            message = new StabilityAdvice(lastSettings).explainFailure(message);
-        }
-        status.setText("run failed: " + message);
-        if (dialogs) {
-            JOptionPane.showMessageDialog(frame, wrapped(message), "The run failed", JOptionPane.ERROR_MESSAGE);
-        }
+    /** The status line, wrapped rather than cut. */
+    private void setStatus(String text) {
+        status.setText(wrapped(text, 560));
     }
 
-    /** A long message as lines of a dialog. */
-    private static String wrapped(String message) {
-        return "<html><body style='width:420px'>" + message.replace("&", "&amp;").replace("<", "&lt;") + "</body></html>";
+    /** A long message as wrapped lines of at most {@code width} pixels. */
+    static String wrapped(String message, int width) {
+        return "<html><body style='width:" + width + "px'>" + message.replace("&", "&amp;").replace("<", "&lt;")
+                + "</body></html>";
+    }
+
+    /** The text of a label, without the markup that wraps it. */
+    static String plain(JLabel label) {
+        return label.getText().replaceAll("<[^>]*>", "").replace("&lt;", "<").replace("&amp;", "&");
     }
 
     private void updateButtons() {
@@ -364,21 +456,28 @@ public final class MainWindow {
         showStatus(s != null && s.started ? s : controller.snapshot());
     }
 
-    /** The status line: state, iteration, simulated time, fronts and iterations per second. */
+    /**
+     * The status line of a live run: state, iteration, simulated time, fronts and (while it
+     * computes) iterations per second; after the end the runner's words for it. The results
+     * viewer has its own line.
+     */
     private void showStatus(Snapshot s) {
-        if (s == null || !s.started) {
+        if (s == null || !s.started || viewer.run() != null) {
             return;
         }
         if (lastError != null && !controller.running()) {
             return;
         }
         fronts.repaint(); // the library repaints only the two profile panels
-        if (controller.refused()) {
-            return;
+        SessionEnd end = controller.end();
+        if (controller.running() && controller.paused()) {
+            setStatus("paused: " + s.describe());
+        } else if (controller.running()) {
+            setStatus(String.format(Locale.ROOT, "running: %s, %.0f iterations/s", s.describe(), controller.rate(s)));
+        } else if (end != null && end.kind() == SessionEnd.Kind.DONE) {
+            setStatus(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", end.words(), s.describe(),
+                    controller.rate(s)));
         }
-        String state = controller.running() ? (controller.paused() ? "paused" : "running")
-                : controller.stopped() ? "stopped" : "finished";
-        status.setText(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", state, s.describe(), controller.rate(s)));
     }
 
     /** The plots draw with these options from now on. */
@@ -406,7 +505,10 @@ public final class MainWindow {
         liquid.watch(viewer::snapshot);
         temperature.watch(viewer::snapshot);
         fronts.watch(viewer::snapshot);
-        status.setText("results of " + run.files.report().getFileName() + ": " + run.size() + " saved instants");
+        notice.setText(run.notes.isEmpty() ? " " : wrapped("warning: " + String.join("; ", run.notes), 560));
+        setStatus("results of " + run.files.report().getFileName() + ": " + run.size() + " saved instants"
+                + (run.outcome != null ? "; " + run.outcome : ""));
+        where.setText("report: " + run.files.report());
         frame.validate();
     }
 
@@ -436,10 +538,26 @@ public final class MainWindow {
         FoamSettings s = new FoamSettings();
         try {
             SettingsFile.load(s, chooser.getSelectedFile().toPath());
-            form.show(s);
+            showSettings(s);
         } catch (IOException | SettingsException e) {
             JOptionPane.showMessageDialog(frame, e.getMessage(), "Cannot open the settings", JOptionPane.ERROR_MESSAGE);
         }
+    }
+
+    /** New settings in the form: the results of the runs before no longer belong to them. */
+    void showSettings(FoamSettings s) {
+        if (controller.running()) {
+            return;
+        }
+        viewer.close();
+        controller.forget();
+        watchRuns();
+        form.show(s);
+        setStatus("ready");
+        notice.setText(" ");
+        where.setText(" ");
+        lastError = null;
+        repaintPlots();
     }
 
     private void saveSettings() {
@@ -460,19 +578,31 @@ public final class MainWindow {
     }
 
     private void exportPlots() {
-        Snapshot s = viewer.snapshot() != null ? viewer.snapshot() : frame();
-        if (s == null) {
+        if (shownNow() == null) {
             JOptionPane.showMessageDialog(frame, "There are no plots yet.", "No plots yet", JOptionPane.INFORMATION_MESSAGE);
             return;
         }
         JFileChooser chooser = chooser("PNG image", "png");
-        if (chooser.showSaveDialog(frame) != JFileChooser.APPROVE_OPTION) {
-            return;
+        if (chooser.showSaveDialog(frame) == JFileChooser.APPROVE_OPTION) {
+            exportTo(withExtension(chooser.getSelectedFile(), ".png"));
         }
-        String problem = export(s, PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()),
-                withExtension(chooser.getSelectedFile(), ".png"));
-        if (problem != null) {
-            JOptionPane.showMessageDialog(frame, wrapped(problem), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
+    }
+
+    /** What the plots show now: the viewer's instant, the run's frame or the start profiles. */
+    private Snapshot shownNow() {
+        return viewer.snapshot() != null ? viewer.snapshot() : frame();
+    }
+
+    /** Exports the plots shown now; the line under the buttons confirms it, a dialog names a failure. */
+    void exportTo(Path file) {
+        String problem = export(shownNow(), PlotOptions.DEFAULT.withLogLiquid(logLiquid.isSelected()), file);
+        if (problem == null) {
+            where.setText("plots exported to " + file.toAbsolutePath());
+        } else {
+            where.setText(wrapped(problem, 1000));
+            if (dialogs) {
+                JOptionPane.showMessageDialog(frame, wrapped(problem, 420), "Cannot export the plots", JOptionPane.ERROR_MESSAGE);
+            }
         }
     }
 

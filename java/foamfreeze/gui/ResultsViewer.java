@@ -21,6 +21,7 @@ final class ResultsViewer extends JPanel {
 
     ResultsViewer() {
         super(new BorderLayout(8, 0));
+        setBorder(javax.swing.BorderFactory.createEmptyBorder(4, 8, 4, 12));
         add(new JLabel("saved instant:"), BorderLayout.WEST);
         add(slider, BorderLayout.CENTER);
         add(label, BorderLayout.EAST);

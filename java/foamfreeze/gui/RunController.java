@@ -2,89 +2,107 @@ package foamfreeze.gui;
 
 import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Snapshot;
-import foamfreeze.results.RunFiles;
-import foamfreeze.results.RunRecord;
-import foamfreeze.results.RunResults;
 import foamfreeze.settings.FoamSettings;
-import java.io.IOException;
-import java.nio.file.Path;
-import java.time.Instant;
 import java.util.function.Consumer;
 import javax.swing.SwingUtilities;
 
 /**
- * Runs one simulation at a time on a worker thread for the window, with the same files beside
- * the report as the runner writes, and tells the window on the event thread when it ends. Stop
- * clears "threadStop" and joins the worker. The plots keep showing the previous run until the new
- * one has something to show, so a run the library refuses leaves them as they were; time spent
- * paused does not count in the iterations per second.
+ * Runs one simulation at a time on a worker thread for the window, through the run session (the
+ * runner's lock, files and words), and tells the window on the event thread how it ended. Stop
+ * asks the run to end and joins the worker. The plots keep showing the previous run until the new
+ * one has something to show, so a refused run leaves them as they were; time spent paused does
+ * not count in the iterations per second. A pace holds the run back to so many simulated seconds
+ * per wall second, so that the fronts can be watched moving.
  */
 public final class RunController {
+    private final RunSession session;
     private final PlotPanel liquid;
     private final PlotPanel temperature;
     private final PlotPanel fronts;
-    private final Runnable onEnd;
-    private final Consumer<Throwable> onError;
+    private final Consumer<SessionEnd> onEnd;
     private volatile Consumer<String> onWetLimit = text -> { };
     private volatile Simulation simulation;
+    /** The settings the last run was started with, as the form gave them. */
+    private volatile FoamSettings asked;
+    private volatile Runnable stopRun = () -> { };
     /** The run the plots show: the latest one that got to show anything. */
     private volatile Simulation shown;
     private volatile Thread worker;
+    private volatile SessionEnd last;
     private volatile long startNanos;
     private volatile long endNanos;
     private volatile long pausedNanos;
     private volatile long pauseStartNanos;
     private volatile boolean stopRequested;
-    private volatile boolean refused;
+    /** Simulated seconds per wall second; 0 or less: as fast as possible. */
+    private volatile double pace;
 
-    public RunController(PlotPanel liquid, PlotPanel temperature, PlotPanel fronts, Runnable onEnd,
-            Consumer<Throwable> onError) {
+    public RunController(RunSession session, PlotPanel liquid, PlotPanel temperature, PlotPanel fronts,
+            Consumer<SessionEnd> onEnd) {
+        this.session = session;
         this.liquid = liquid;
         this.temperature = temperature;
         this.fronts = fronts;
         this.onEnd = onEnd;
-        this.onError = onError;
     }
 
-    /** Starts a run of the settings; ignored while one is running. */
+    /** Starts a run of checked settings; ignored while one is running. */
     public void start(FoamSettings settings) {
         if (running()) {
             return;
         }
-        Simulation sim = new Simulation(settings, liquid, temperature);
-        RunFiles files = RunFiles.of(Path.of(settings.fileName), null);
-        RunResults.prepare(sim, files);
-        Consumer<String> wet = onWetLimit;
-        sim.onWetLimit(text -> SwingUtilities.invokeLater(() -> wet.accept(text)));
-        simulation = sim;
+        FoamSettings s = settings.copy();
+        asked = settings.copy();
         stopRequested = false;
-        refused = false;
+        last = null;
         startNanos = System.nanoTime();
         endNanos = 0;
         pausedNanos = 0;
         pauseStartNanos = 0;
-        Thread t = new Thread(() -> {
-            Instant started = Instant.now();
-            Throwable failure = null;
-            try {
-                sim.run();
-            } catch (Exception | Error e) {
-                failure = e;
+        Pacer pacer = new Pacer();
+        Consumer<String> wet = onWetLimit;
+        RunSession.View view = new RunSession.View() {
+            @Override
+            public Object firstPanel() {
+                return pacer;
             }
-            // The library refuses before the first iteration, and then wrote nothing.
-            refused = (failure instanceof IllegalArgumentException || failure instanceof IOException)
-                    && sim.snapshot().iteration == 0;
-            endNanos = System.nanoTime();
-            if (sim.refreshedOnce()) {
-                failure = record(sim, files, started, failure);
+
+            @Override
+            public Object secondPanel() {
+                return temperature;
             }
-            fronts.repaint();
-            Throwable f = failure;
-            SwingUtilities.invokeLater(() -> {
-                if (f != null) {
-                    onError.accept(f);
+
+            @Override
+            public void started(Simulation sim, Runnable stop) {
+                simulation = sim;
+                stopRun = stop;
+                pacer.simulation = sim;
+                if (stopRequested) {
+                    stop.run();
                 }
-                onEnd.run();
+            }
+
+            @Override
+            public void warning(String text) {
+                SwingUtilities.invokeLater(() -> wet.accept(text));
+            }
+        };
+        Thread t = new Thread(() -> {
+            SessionEnd end;
+            try {
+                end = session.run(s, view);
+            } catch (RuntimeException | Error e) {
+                // Whatever escapes the session still ends the run for the window, with its cause.
+                String why = e.getMessage() != null ? e.getMessage() : e.toString();
+                end = new SessionEnd(SessionEnd.Kind.FAILED, "the run failed", why, null, java.util.List.of(),
+                        java.util.List.of());
+            }
+            SessionEnd ended = end;
+            endNanos = System.nanoTime();
+            last = ended;
+            fronts.repaint();
+            SwingUtilities.invokeLater(() -> {
+                onEnd.accept(ended);
                 liquid.repaint();
                 temperature.repaint();
             });
@@ -94,18 +112,57 @@ public final class RunController {
         t.start();
     }
 
-    /** Writes the run's record; returns the failure to show (the run's own comes first). */
-    private Throwable record(Simulation sim, RunFiles files, Instant started, Throwable failure) {
-        foamfreeze.engine.Snapshot end = sim.snapshot();
-        String outcome = (failure != null ? foamfreeze.engine.RunEnd.FAILED : end.end).words(end.iteration, sim.settings);
-        String message = failure == null ? null : failure.getMessage() != null ? failure.getMessage() : failure.toString();
-        try {
-            RunResults.finish(sim, files, new RunRecord.Facts(started, (endNanos - startNanos) / 1e9,
-                    outcome, message, "java -jar foamfreeze.jar gui"));
-            return failure;
-        } catch (IOException | RuntimeException e) {
-            return failure != null ? failure : e;
+    /**
+     * The library's first panel: repaints the liquid plot, then holds the run until the wall
+     * clock has caught up with the pace. It sleeps in short slices, so Stop and a change of the
+     * pace take effect at once.
+     */
+    public final class Pacer {
+        volatile Simulation simulation;
+        private long wallNanos = System.nanoTime();
+        private double simulated;
+
+        public void repaint() {
+            liquid.repaint();
+            Simulation sim = simulation;
+            if (sim == null || !(pace > 0)) {
+                simulated = Double.NaN; // as fast as possible: a pace chosen later counts from then on
+                return;
+            }
+            double now = sim.snapshot().simulatedTime();
+            if (Double.isNaN(simulated)) {
+                simulated = now;
+                wallNanos = System.nanoTime();
+                return;
+            }
+            double ahead = now - simulated;
+            simulated = now;
+            long target = wallNanos;
+            while (!stopRequested) {
+                double p = pace;
+                target = p > 0 ? wallNanos + (long) (ahead / p * 1e9) : wallNanos;
+                long wait = target - System.nanoTime();
+                if (wait <= 0) {
+                    break;
+                }
+                try {
+                    Thread.sleep(Math.min(wait / 1_000_000 + 1, 50));
+                } catch (InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                    break;
+                }
+            }
+            wallNanos = Math.max(System.nanoTime(), target);
         }
+    }
+
+    /** Simulated seconds per wall second for live runs; 0 for as fast as possible. Takes effect at once. */
+    public void pace(double simulatedPerWallSecond) {
+        pace = simulatedPerWallSecond;
+    }
+
+    public double pace() {
+        return pace;
     }
 
     /** Called on the event thread, once a run, when its liquid fraction first passes "wetLimit". */
@@ -113,10 +170,22 @@ public final class RunController {
         onWetLimit = action;
     }
 
-    /** The settings of the current (or last) run, or null before the first. */
+    /** Forgets the runs before, so the plots show what comes next (new settings); ignored while one runs. */
+    public void forget() {
+        if (running()) {
+            return;
+        }
+        simulation = null;
+        asked = null;
+        shown = null;
+        worker = null;
+        last = null;
+    }
+
+    /** The settings the current (or last) run was started with, or null before the first. */
     public FoamSettings settings() {
-        Simulation s = simulation;
-        return s == null ? null : s.settings;
+        FoamSettings s = asked;
+        return s == null ? null : s.copy();
     }
 
     /** Holds or releases the running simulation. */
@@ -137,16 +206,15 @@ public final class RunController {
 
     /** Ends the run after its current iteration and waits for it. */
     public void stop() {
-        Simulation s = simulation;
         Thread t = worker;
-        if (s == null || t == null) {
+        if (t == null) {
             return;
         }
         if (t.isAlive()) {
             stopRequested = true;
         }
         pause(false);
-        s.stop();
+        stopRun.run();
         try {
             t.join();
         } catch (InterruptedException e) {
@@ -169,9 +237,15 @@ public final class RunController {
         return stopRequested;
     }
 
-    /** True when the library refused the last run: it wrote nothing, and the plots kept the run before. */
+    /** How the last run ended; null while it runs and before the first. */
+    public SessionEnd end() {
+        return running() ? null : last;
+    }
+
+    /** True when the last run was refused: it wrote nothing, and the plots kept the run before. */
     public boolean refused() {
-        return refused && !running();
+        SessionEnd e = end();
+        return e != null && e.kind() == SessionEnd.Kind.REFUSED;
     }
 
     /** The latest state of the current (or last) run, or null before the first. */
@@ -188,7 +262,7 @@ public final class RunController {
         Simulation s = simulation;
         if (s != null) {
             Snapshot now = s.snapshot();
-            if (now.iteration > 0 || (!running() && worker != null && !refused && s.finished())) {
+            if (now.iteration > 0 || (!running() && worker != null && !refused() && s.finished())) {
                 shown = s;
                 return now;
             }

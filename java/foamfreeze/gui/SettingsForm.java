@@ -6,6 +6,7 @@ import foamfreeze.settings.Problem;
 import foamfreeze.settings.Rule;
 import foamfreeze.settings.Setting;
 import foamfreeze.settings.SettingsException;
+import foamfreeze.settings.SettingsFile;
 import foamfreeze.settings.SettingsTable;
 import foamfreeze.settings.StabilityAdvice;
 import foamfreeze.settings.Validation;
@@ -41,12 +42,22 @@ public final class SettingsForm extends JPanel {
     private final JLabel hint = new JLabel(" ");
     private FoamSettings checked;
     private boolean valid;
+    /** What "auto" chose for the settings in the form, one line each. */
+    private List<String> autoChoices = List.of();
+    /** The settings, as text, of the last run that ended without a failure. */
+    private String ranStable;
     private Runnable onChange = () -> { };
     /** True while show() fills the fields, which checks once at its end. */
     private boolean showing;
 
     public SettingsForm(FoamSettings initial) {
         setLayout(new BoxLayout(this, BoxLayout.Y_AXIS));
+        // One width for every label and every field, so the columns of all groups line up.
+        int labelWidth = 0;
+        for (Setting s : SettingsTable.SETTINGS) {
+            labelWidth = Math.max(labelWidth, new JLabel(s.label() + s.unitText()).getPreferredSize().width);
+        }
+        int fieldWidth = new JTextField(12).getPreferredSize().width;
         for (String group : SettingsTable.GROUPS) {
             JPanel box = new JPanel(new GridBagLayout());
             box.setBorder(BorderFactory.createTitledBorder(group));
@@ -61,6 +72,7 @@ public final class SettingsForm extends JPanel {
                         + "<br>allowed: " + s.allowed() + "</html>";
                 tips.put(s.key(), tip);
                 JLabel label = new JLabel(s.label() + s.unitText());
+                label.setPreferredSize(new java.awt.Dimension(labelWidth, label.getPreferredSize().height));
                 label.setToolTipText(tip);
                 JComponent field;
                 if (s.rule() == Rule.CHOICE) {
@@ -68,24 +80,26 @@ public final class SettingsForm extends JPanel {
                     choices.put(s.key(), words);
                     field = words;
                 } else {
-                    JTextField text = new JTextField(s.rule() == Rule.NAME ? 12 : 9);
+                    JTextField text = new JTextField(12);
                     fields.put(s.key(), text);
                     field = text;
                 }
+                field.setPreferredSize(new java.awt.Dimension(fieldWidth, field.getPreferredSize().height));
                 field.setName(s.key());
                 field.setToolTipText(tip);
                 label.setLabelFor(field);
                 c.gridx = 0;
-                c.weightx = 1;
+                c.weightx = 0;
                 c.anchor = GridBagConstraints.WEST;
                 c.fill = GridBagConstraints.NONE;
                 box.add(label, c);
                 c.gridx = 1;
-                c.weightx = 0;
-                c.fill = GridBagConstraints.HORIZONTAL;
+                c.weightx = 1;
+                c.fill = GridBagConstraints.NONE;
                 box.add(field, c);
                 c.gridy++;
             }
+            box.setAlignmentX(LEFT_ALIGNMENT);
             add(box);
         }
         hint.setForeground(new Color(0x80, 0x40, 0x00));
@@ -177,9 +191,10 @@ public final class SettingsForm extends JPanel {
                 bad.put(p.key(), p.message());
             }
         }
+        List<String> chose = List.of();
         if (bad.isEmpty()) {
             try {
-                AutoGrid.resolve(s); // a field may say "auto"; the run gets the chosen value
+                chose = AutoGrid.resolve(s); // a field may say "auto"; the run gets the chosen value
             } catch (SettingsException ex) {
                 bad.put(ex.key(), ex.getMessage());
             }
@@ -193,8 +208,15 @@ public final class SettingsForm extends JPanel {
             for (Problem p : warnings) {
                 unstable.putIfAbsent(p.key(), p.message());
             }
-            text = !advice.safe() ? "unstable: " + advice.warnings.get(0).message()
+            // The estimate is on the safe side: a step it flags may still run, so the hint says
+            // what the estimate says, and that a run of these very settings stayed stable.
+            boolean proven = SettingsFile.text(s).equals(ranStable);
+            text = !advice.safe() ? "the stability estimate warns: " + advice.warnings.get(0).message()
+                    + (proven ? " (the run just made with these settings stayed stable: the estimate errs on the safe side)" : "")
                     : warnings.isEmpty() ? advice.summary() : "warning: " + warnings.get(0).message();
+            if (!chose.isEmpty()) {
+                text = String.join("; ", chose) + ". " + text;
+            }
         } else {
             text = "invalid: " + bad.values().iterator().next();
         }
@@ -210,9 +232,21 @@ public final class SettingsForm extends JPanel {
         }
         valid = bad.isEmpty();
         checked = s;
+        autoChoices = List.copyOf(chose);
         hint.setText("<html><body style='width:300px'>" + escape(text) + "</body></html>");
         hint.putClientProperty("plain", text);
         onChange.run();
+    }
+
+    /** What "auto" chose for the settings in the form ("numSpace = auto: 120 intervals ..."), one line each. */
+    public List<String> choices() {
+        return autoChoices;
+    }
+
+    /** Tells the form that a run of these settings ended without a failure, for the hint. */
+    public void ranStable(FoamSettings s) {
+        ranStable = s == null ? null : SettingsFile.text(s);
+        check();
     }
 
     /** The hint line; the window keeps it in view below the scrolled fields. */

@@ -58,10 +58,11 @@ final class Axes {
 
     private static DecimalFormat format(double step, double magnitude) {
         DecimalFormatSymbols symbols = DecimalFormatSymbols.getInstance(Locale.ROOT);
-        if (magnitude >= 1e7 || step < 1e-4) {
+        int decimals = (int) Math.max(0, -Math.floor(Math.log10(step)));
+        // Plain decimals as far as they stay short (0.000995, not 9.95E-4); beyond, powers of ten.
+        if (magnitude >= 1e7 || decimals > 7 || magnitude < 1e-4) {
             return new DecimalFormat("0.###E0", symbols);
         }
-        int decimals = (int) Math.max(0, -Math.floor(Math.log10(step)));
         return new DecimalFormat(decimals == 0 ? "0" : "0." + "#".repeat(decimals), symbols);
     }
 }

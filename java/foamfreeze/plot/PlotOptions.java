@@ -35,8 +35,12 @@ public record PlotOptions(List<Panel> panels, boolean logLiquid) {
      */
     public static List<Panel> panels(String list) {
         List<Panel> out = new ArrayList<>();
-        for (String name : list.split(",")) {
+        for (String name : list.split(",", -1)) {
             String n = name.trim().toLowerCase(Locale.ROOT);
+            if (n.isEmpty()) {
+                throw new IllegalArgumentException("\"" + list + "\" has an empty panel name; give a list such as "
+                        + "liquid,temperature,fronts");
+            }
             Panel found = null;
             for (Panel p : Panel.values()) {
                 if (p.key().equals(n)) {

@@ -5,6 +5,7 @@ import foamfreeze.engine.FrontHistory;
 import foamfreeze.engine.Snapshot;
 import foamfreeze.plot.PlotOptions.Panel;
 import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.Duration;
 import foamfreeze.settings.NumberText;
 import java.awt.BasicStroke;
 import java.awt.Color;
@@ -13,6 +14,7 @@ import java.awt.FontMetrics;
 import java.awt.Graphics2D;
 import java.awt.RenderingHints;
 import java.awt.Stroke;
+import java.awt.geom.Line2D;
 import java.awt.geom.Rectangle2D;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
@@ -23,6 +25,8 @@ import java.util.List;
 import java.util.Locale;
 import javax.imageio.ImageIO;
 import org.jfree.chart.JFreeChart;
+import org.jfree.chart.LegendItem;
+import org.jfree.chart.LegendItemCollection;
 import org.jfree.chart.axis.LogAxis;
 import org.jfree.chart.axis.NumberAxis;
 import org.jfree.chart.axis.ValueAxis;
@@ -146,12 +150,12 @@ public final class ProfileCharts {
             fitToData(plot, 0.03);
         }
         if (Double.isFinite(s.tempFreeze)) {
-            ValueMarker freeze = new ValueMarker(s.tempFreeze, START, DOTTED);
-            freeze.setLabel("freezing");
-            freeze.setLabelPaint(START);
-            freeze.setLabelAnchor(RectangleAnchor.BOTTOM_RIGHT);
-            freeze.setLabelTextAnchor(TextAnchor.BOTTOM_LEFT);
-            plot.addDomainMarker(freeze);
+            // Named in the legend, not beside the line, where the profile crosses it.
+            plot.addDomainMarker(new ValueMarker(s.tempFreeze, START, DOTTED));
+            LegendItemCollection items = plot.getLegendItems();
+            items.add(new LegendItem("freezing " + NumberText.format(s.tempFreeze) + " K", null, null, null,
+                    new Line2D.Double(-7, 0, 7, 0), DOTTED, START));
+            plot.setFixedLegendItems(items);
         }
         markFronts(plot, s);
         notes(chart, left);
@@ -170,7 +174,7 @@ public final class ProfileCharts {
         if (f.met()) {
             last = Math.max(last, f.metTime);
         }
-        TimeUnit unit = TimeUnit.of(last);
+        Duration.Unit unit = Duration.Unit.of(last);
         XYSeries up = new XYSeries("upper front", false, true);
         XYSeries low = new XYSeries("lower front", false, true);
         Left left = new Left();
@@ -196,7 +200,8 @@ public final class ProfileCharts {
         data.addSeries(up);
         data.addSeries(low);
         NumberAxis time = new NumberAxis("simulated time (" + unit.name + ")");
-        Axes.fit(time, 0, last / unit.seconds);
+        // Before the first refresh there is no time to show: the axis still starts at 0.
+        Axes.fit(time, 0, last > 0 ? last / unit.seconds : 1);
         XYLineAndShapeRenderer r = new XYLineAndShapeRenderer(true, f.size() < 60);
         r.setSeriesPaint(0, FRONT);
         r.setSeriesPaint(1, LOWER);
@@ -205,13 +210,12 @@ public final class ProfileCharts {
         XYPlot plot = new XYPlot(data, time, depthAxis(s), r);
         JFreeChart chart = styled("Freezing fronts", plot);
         if (f.met()) {
-            ValueMarker m = new ValueMarker(f.metTime / unit.seconds, NOW, new BasicStroke(1.5f));
-            m.setLabel(String.format(Locale.ROOT, "frozen through after %s, %.2f cm deep", Snapshot.duration(f.metTime),
-                    100 * f.metDepth));
-            m.setLabelPaint(NOW);
-            m.setLabelAnchor(RectangleAnchor.BOTTOM_LEFT);
-            m.setLabelTextAnchor(TextAnchor.BOTTOM_RIGHT);
-            plot.addDomainMarker(m);
+            plot.addDomainMarker(new ValueMarker(f.metTime / unit.seconds, NOW, new BasicStroke(1.5f)));
+            // Above the plot, where no curve runs.
+            TextTitle met = new TextTitle(String.format(Locale.ROOT, "frozen through after %s, %.2f cm deep",
+                    Snapshot.duration(f.metTime), 100 * f.metDepth));
+            met.setPaint(NOW);
+            chart.addSubtitle(met);
         }
         double now = s.simulatedTime();
         if (s.refreshed() && Double.isFinite(now) && now < last) {
@@ -237,6 +241,14 @@ public final class ProfileCharts {
 
     /** The chosen panels side by side, with the settings as a caption underneath. */
     public static BufferedImage image(Snapshot s, PlotOptions o, int width, int height) {
+        return image(s, o, width, height, null);
+    }
+
+    /**
+     * The same with a headline in red across the top, such as how a failed run ended (a plot of a
+     * failed run must not pass for a result); null for none.
+     */
+    public static BufferedImage image(Snapshot s, PlotOptions o, int width, int height, String headline) {
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
         Graphics2D g = image.createGraphics();
         try {
@@ -247,32 +259,53 @@ public final class ProfileCharts {
             Font font = new Font(Font.SANS_SERIF, Font.PLAIN, 12);
             FontMetrics fm = g.getFontMetrics(font);
             int captionHeight = fm.getHeight() + 8;
+            Font bold = font.deriveFont(Font.BOLD, 14f);
+            FontMetrics bm = g.getFontMetrics(bold);
+            int top = headline == null ? 0 : bm.getHeight() + 8;
             List<Panel> panels = o.panels();
             double w = width / (double) panels.size();
             for (int k = 0; k < panels.size(); k++) {
-                chart(panels.get(k), s, o).draw(g, new Rectangle2D.Double(k * w, 0, w, height - captionHeight));
+                chart(panels.get(k), s, o).draw(g, new Rectangle2D.Double(k * w, top, w, height - captionHeight - top));
+            }
+            if (headline != null) {
+                g.setFont(bold);
+                g.setColor(NOW);
+                g.drawString(fitted(headline, bm, width - 16), 8, 4 + bm.getAscent());
             }
             g.setFont(font);
             g.setColor(Color.DARK_GRAY);
-            String text = caption(s);
-            while (fm.stringWidth(text) > width - 16 && text.length() > 4) {
-                text = text.substring(0, text.length() - 4) + "…";
-            }
-            g.drawString(text, 8, height - 6 - fm.getDescent());
+            g.drawString(fitted(caption(s), fm, width - 16), 8, height - 6 - fm.getDescent());
         } finally {
             g.dispose();
         }
         return image;
     }
 
+    private static String fitted(String text, FontMetrics fm, int width) {
+        String t = text;
+        while (fm.stringWidth(t) > width && t.length() > 4) {
+            t = t.substring(0, t.length() - 4) + "…";
+        }
+        return t;
+    }
+
     /** Writes the chosen panels as a PNG, through a temporary file beside it. */
     public static void writePng(Snapshot s, PlotOptions o, Path file) throws IOException {
-        int width = 500 * o.panels().size();
-        writePng(s, o, file, width, 600);
+        writePng(s, o, file, null);
+    }
+
+    /** The same with a headline across the top (null for none). */
+    public static void writePng(Snapshot s, PlotOptions o, Path file, String headline) throws IOException {
+        writePng(s, o, file, 500 * o.panels().size(), 600, headline);
     }
 
     public static void writePng(Snapshot s, PlotOptions o, Path file, int width, int height) throws IOException {
-        BufferedImage image = image(s, o, width, height);
+        writePng(s, o, file, width, height, null);
+    }
+
+    public static void writePng(Snapshot s, PlotOptions o, Path file, int width, int height, String headline)
+            throws IOException {
+        BufferedImage image = image(s, o, width, height, headline);
         AtomicFile.write(file, tmp -> {
             if (!ImageIO.write(image, "png", tmp.toFile())) {
                 throw new IOException("no PNG writer");
@@ -422,23 +455,27 @@ public final class ProfileCharts {
             return;
         }
         if (s.frontsMet() && Double.isFinite(s.fronts.metDepth) && s.frozenShare() >= 1) {
-            mark(plot, s.fronts.metDepth, "fronts met", NOW);
+            mark(plot, s.fronts.metDepth, "fronts met", NOW, true);
         } else {
-            // Also once frozen through: the depths the status line and the summary give.
-            mark(plot, s.frontTop, "upper front", FRONT);
-            mark(plot, s.frontBottom, "lower front", LOWER);
+            // Also once frozen through: the depths the status line and the summary give. The
+            // upper front's label sits above its line and the lower front's below, so the two
+            // never print on top of each other, however close the fronts are.
+            mark(plot, s.frontTop, "upper front", FRONT, true);
+            mark(plot, s.frontBottom, "lower front", LOWER, false);
         }
     }
 
-    private static void mark(XYPlot plot, double depth, String name, Color colour) {
+    private static void mark(XYPlot plot, double depth, String name, Color colour, boolean above) {
         if (!Double.isFinite(depth)) {
             return;
         }
         ValueMarker m = new ValueMarker(100 * depth, colour, new BasicStroke(1.5f));
         m.setLabel(String.format(Locale.ROOT, "%s %.2f cm", name, 100 * depth));
         m.setLabelPaint(colour);
-        m.setLabelAnchor(RectangleAnchor.TOP_LEFT);
-        m.setLabelTextAnchor(TextAnchor.BOTTOM_LEFT);
+        // The depth axis is inverted: the top of the plot is the top of the column.
+        m.setLabelAnchor(RectangleAnchor.LEFT);
+        m.setLabelTextAnchor(above ? TextAnchor.BOTTOM_LEFT : TextAnchor.TOP_LEFT);
+        m.setLabelOffset(new RectangleInsets(2, 4, 2, 4));
         plot.addRangeMarker(m);
     }
 
@@ -461,23 +498,6 @@ public final class ProfileCharts {
             TextTitle t = new TextTitle(String.join("; ", notes));
             t.setPaint(NOW);
             chart.addSubtitle(t);
-        }
-    }
-
-    /** The unit of a time axis: seconds, minutes or hours, whichever reads best for its length. */
-    private enum TimeUnit {
-        S("s", 1), MIN("min", 60), H("h", 3600);
-
-        final String name;
-        final double seconds;
-
-        TimeUnit(String name, double seconds) {
-            this.name = name;
-            this.seconds = seconds;
-        }
-
-        static TimeUnit of(double longest) {
-            return longest < 120 ? S : longest < 7200 ? MIN : H;
         }
     }
 }

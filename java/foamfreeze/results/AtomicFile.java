@@ -41,8 +41,26 @@ public final class AtomicFile {
     private AtomicFile() {
     }
 
-    /** Writes the target through {@code writer}, which fills the temporary file it is given. */
+    /**
+     * Writes the target through {@code writer}, which fills the temporary file it is given. A
+     * target that exists and is not a regular file (a device such as /dev/null, a pipe) is
+     * written into, never renamed over or deleted: the writer fills a temporary file of the
+     * system's, whose bytes are then copied into the device (writers such as ImageIO's delete
+     * the file they are given first).
+     */
     public static void write(Path target, Writer writer) throws IOException {
+        if (special(target)) {
+            Path temporary = Files.createTempFile("foamfreeze-", ".part");
+            try {
+                writer.write(temporary);
+                try (OutputStream out = Files.newOutputStream(target, java.nio.file.StandardOpenOption.WRITE)) {
+                    Files.copy(temporary, out);
+                }
+            } finally {
+                Files.deleteIfExists(temporary);
+            }
+            return;
+        }
         Path temporary = createTemporary(target);
         try {
             writer.write(temporary);
@@ -87,6 +105,9 @@ public final class AtomicFile {
      * new file keeps the permissions the target had.
      */
     public static void replace(Path temporary, Path target) throws IOException {
+        if (special(target)) {
+            throw new IOException(target + ": not a regular file; it is written in place, never replaced");
+        }
         try {
             if (Files.isRegularFile(target)) {
                 Files.setPosixFilePermissions(temporary, Files.getPosixFilePermissions(target));
@@ -122,6 +143,11 @@ public final class AtomicFile {
         } catch (IOException | RuntimeException ignored) {
             // left for the next run
         }
+    }
+
+    /** True for a target that exists and is neither a regular file nor a folder (a device, a pipe, a socket). */
+    public static boolean special(Path target) {
+        return Files.exists(target) && !Files.isRegularFile(target) && !Files.isDirectory(target);
     }
 
     private static String name(Path target) {

@@ -26,17 +26,42 @@ public record RunFiles(Path report, Path profiles, Path fronts, Path record, Pat
      * the report (whose own name is then taken from the record when there is one).
      */
     public static RunFiles find(Path any) {
-        Path f = any.toAbsolutePath();
+        Path f = any.toAbsolutePath().normalize();
+        if (f.getFileName() == null) {
+            throw new IllegalArgumentException(f + " names no file of a run");
+        }
         String name = f.getFileName().toString();
         for (String suffix : new String[] {PROFILES, FRONTS, RECORD}) {
             if (name.endsWith(suffix) && name.length() > suffix.length()) {
                 String stem = name.substring(0, name.length() - suffix.length());
-                Path base = f.resolveSibling(stem);
+                Path record = f.resolveSibling(stem + RECORD);
+                String reported = reportName(record);
+                Path base = f.resolveSibling(reported != null && stem(reported).equals(stem) ? reported : stem);
                 return new RunFiles(base, base.resolveSibling(stem + PROFILES), base.resolveSibling(stem + FRONTS),
-                        base.resolveSibling(stem + RECORD), base.resolveSibling(stem + PLOT));
+                        record, base.resolveSibling(stem + PLOT));
             }
         }
         return of(f, null);
+    }
+
+    /** The file name of the report a run record names in its comments ("# report: PATH ..."), or null. */
+    private static String reportName(Path record) {
+        if (!java.nio.file.Files.isRegularFile(record)) {
+            return null;
+        }
+        try (java.io.BufferedReader in = java.nio.file.Files.newBufferedReader(record, java.nio.charset.StandardCharsets.UTF_8)) {
+            for (String line = in.readLine(); line != null && line.startsWith("#"); line = in.readLine()) {
+                if (line.startsWith("# report: ")) {
+                    String path = line.substring("# report: ".length());
+                    int note = path.indexOf(" (fileName below");
+                    Path p = Path.of(note >= 0 ? path.substring(0, note) : path).getFileName();
+                    return p == null ? null : p.toString();
+                }
+            }
+        } catch (java.io.IOException | RuntimeException e) {
+            // without the record the report is named after the table
+        }
+        return null;
     }
 
     /** "report" for "report.txt"; a name without an extension stays as it is. */

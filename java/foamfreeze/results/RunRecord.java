@@ -20,7 +20,20 @@ public final class RunRecord {
     public record Facts(Instant start, double wallSeconds, String outcome, String message, String commandLine) {
     }
 
+    /** The first line of every record, which tells a record from a settings file. */
+    private static final String FIRST_LINE = "foamfreeze run record: the settings of the run exactly as used, and where it came from.";
+
     private RunRecord() {
+    }
+
+    /** True when the file is a run record (its first line says so). */
+    public static boolean isRecord(Path file) {
+        try (java.io.BufferedReader in = java.nio.file.Files.newBufferedReader(file, java.nio.charset.StandardCharsets.UTF_8)) {
+            String first = in.readLine();
+            return first != null && first.replace("\uFEFF", "").equals("# " + FIRST_LINE);
+        } catch (IOException | RuntimeException e) {
+            return false;
+        }
     }
 
     /** Writes the record of a run of {@code settings} that wrote {@code files}. */
@@ -37,9 +50,10 @@ public final class RunRecord {
     public static void write(RunFiles files, FoamSettings settings, Facts facts, Path destination, List<String> more)
             throws IOException {
         FoamSettings used = settings.copy();
-        used.fileName = rerunReport(files.report()).toString();
+        // A name only: a rerun writes beside the record, wherever it was copied to.
+        used.fileName = rerunReport(files.report()).getFileName().toString();
         List<String> c = new ArrayList<>();
-        c.add("foamfreeze run record: the settings of the run exactly as used, and where it came from.");
+        c.add(FIRST_LINE);
         c.add("Rerun: java -jar foamfreeze.jar run --settings " + files.record() + " [--report NEW.txt]");
         c.add("version: " + BuildInfo.version());
         c.add("java: " + System.getProperty("java.version") + " (" + System.getProperty("java.vendor") + ", "
@@ -52,7 +66,7 @@ public final class RunRecord {
         c.add("message: " + (facts.message() == null || facts.message().isEmpty() ? "-" : facts.message()));
         c.add("command: " + facts.commandLine());
         c.addAll(more);
-        c.add("report: " + files.report() + " (fileName below names a new one beside it)");
+        c.add("report: " + files.report() + " (fileName below names a new one beside this record)");
         AtomicFile.write(destination, tmp -> SettingsFile.save(used, tmp, c));
     }
 

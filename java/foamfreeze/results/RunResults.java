@@ -10,30 +10,18 @@ import java.util.List;
 import java.util.Locale;
 
 /**
- * What every run of the application leaves beside its report, in one place for the runner and
- * the window: before the run the library is told where its tables go; after it, the meeting of
+ * What every run of the application leaves beside its report, once it is over: the meeting of
  * the fronts is read back from the fronts table and the record is written.
  */
 public final class RunResults {
     private RunResults() {
     }
 
-    /** Has the simulation write its profile and fronts tables as {@code files} names them. */
-    public static void prepare(Simulation simulation, RunFiles files) {
-        simulation.writeTables(files.profiles().toString(), files.fronts().toString());
-    }
-
     /**
-     * After a run that started: the meeting point into the simulation's fronts, then the record.
-     * A run that never started must not come here: it leaves no file.
-     */
-    public static void finish(Simulation simulation, RunFiles files, RunRecord.Facts facts) throws IOException {
-        finish(simulation, files, files, facts);
-    }
-
-    /**
-     * The same for a run whose files are written under other names first: the record names
-     * {@code files}, while the fronts table is read from and the record written to {@code writing}.
+     * After a run that started, whose files are written under other names first: the meeting
+     * point into the simulation's fronts, then the record. The record names {@code files}, while
+     * the fronts table is read from and the record written to {@code writing}. A run that never
+     * started must not come here: it leaves no file.
      */
     public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts)
             throws IOException {

@@ -22,6 +22,10 @@ public final class SavedRun {
     /** True when the settings come from the run's record, not from the defaults. */
     public final boolean recorded;
     public final FrontHistory fronts;
+    /** How the run ended, as its record says ("column frozen after ...", "run failed at ..."); null without one. */
+    public final String outcome;
+    /** What was left out of the files as read (an instant the table was cut in), one line each. */
+    public final List<String> notes;
     private final int[] iteration;
     private final double[] time;
     private final double[][] depth;
@@ -32,11 +36,13 @@ public final class SavedRun {
     private final double[] nodeUpper;
     private final double[] nodeLower;
 
-    private SavedRun(RunFiles files, FoamSettings settings, boolean recorded, CsvTable profiles, CsvTable frontTable)
-            throws IOException {
+    private SavedRun(RunFiles files, FoamSettings settings, boolean recorded, String outcome, CsvTable profiles,
+            CsvTable frontTable) throws IOException {
         this.files = files;
         this.settings = settings;
         this.recorded = recorded;
+        this.outcome = outcome;
+        List<String> notes = new ArrayList<>();
         double[] it = profiles.column("iteration");
         double[] t = profiles.column("time_s");
         double[] z = profiles.column("depth_m");
@@ -50,10 +56,42 @@ public final class SavedRun {
                 spans.get(spans.size() - 1)[1] = r + 1;
             }
         }
-        int n = spans.size();
-        if (n == 0) {
+        if (spans.isEmpty()) {
             throw new IOException(files.profiles() + ": no saved instant");
         }
+        int nodes = spans.get(0)[1] - spans.get(0)[0];
+        for (int k = 0; k < spans.size(); k++) {
+            int from = spans.get(k)[0];
+            int to = spans.get(k)[1];
+            boolean last = k == spans.size() - 1;
+            if (to - from != nodes && last && k > 0) {
+                // A run killed while writing, or a copy cut short: the instant is not whole.
+                notes.add(files.profiles() + " ends within instant " + (k + 1) + " (" + (to - from) + " of " + nodes
+                        + " rows, iteration " + (long) it[from] + "); it is left out");
+                spans.remove(k);
+                break;
+            }
+            if (to - from != nodes) {
+                throw new IOException(files.profiles() + ":" + profiles.line(from) + ": instant " + (k + 1) + " (iteration "
+                        + (long) it[from] + ") has " + (to - from) + " rows, the first has " + nodes
+                        + "; the table is not one a run wrote");
+            }
+            if (k > 0 && !(it[from] > it[spans.get(k - 1)[0]])) {
+                throw new IOException(files.profiles() + ":" + profiles.line(from) + ": iteration " + (long) it[from]
+                        + " comes after iteration " + (long) it[spans.get(k - 1)[0]] + "; the rows are out of order");
+            }
+            for (int r = from + 1; r < to; r++) {
+                if (!(z[r] > z[r - 1])) {
+                    throw new IOException(files.profiles() + ":" + profiles.line(r) + ": depth " + z[r] + " m after "
+                            + z[r - 1] + " m; the rows of an instant go down the column");
+                }
+            }
+        }
+        if (profiles.truncated && notes.isEmpty()) {
+            notes.add(files.profiles() + " ends within a row; the instants before it are shown");
+        }
+        this.notes = List.copyOf(notes);
+        int n = spans.size();
         iteration = new int[n];
         time = new double[n];
         depth = new double[n][];
@@ -114,7 +152,7 @@ public final class SavedRun {
             throw new IOException("no profile table " + files.profiles() + " (a run of this version writes it beside its report)");
         }
         CsvTable fronts = Files.isRegularFile(files.fronts()) ? CsvTable.read(files.fronts()) : null;
-        SavedRun run = new SavedRun(files, settings, recorded, profiles, fronts);
+        SavedRun run = new SavedRun(files, settings, recorded, recorded ? outcome(files.record()) : null, profiles, fronts);
         if (!recorded) {
             // Without a record, the table itself gives the column height and the step.
             double[] last = run.depth[0];
@@ -125,6 +163,25 @@ public final class SavedRun {
             }
         }
         return run;
+    }
+
+    /** The "outcome:" line among the comments at the top of a run record, or null. */
+    private static String outcome(java.nio.file.Path record) {
+        try (java.io.BufferedReader in = Files.newBufferedReader(record, java.nio.charset.StandardCharsets.UTF_8)) {
+            for (String line = in.readLine(); line != null && line.startsWith("#"); line = in.readLine()) {
+                if (line.startsWith("# outcome: ")) {
+                    return line.substring("# outcome: ".length()).trim();
+                }
+            }
+        } catch (IOException | RuntimeException e) {
+            // the record was read as settings already; its comments are only for the caption
+        }
+        return null;
+    }
+
+    /** True when the record says the run failed. */
+    public boolean failed() {
+        return outcome != null && outcome.startsWith("run failed");
     }
 
     static FrontHistory fronts(CsvTable t) {
@@ -155,8 +212,18 @@ public final class SavedRun {
         return iteration[k];
     }
 
-    /** The instant whose time is nearest to {@code seconds} (the earlier one on a tie). */
+    /**
+     * The instant whose time is nearest to {@code seconds} (the earlier one on a tie); a time
+     * before the first or after the last saved instant gives that instant.
+     */
     public int nearest(double seconds) {
+        int lastK = time.length - 1;
+        if (seconds >= time[lastK]) {
+            return lastK;
+        }
+        if (seconds <= time[0]) {
+            return 0;
+        }
         int best = 0;
         for (int k = 1; k < time.length; k++) {
             if (Math.abs(time[k] - seconds) < Math.abs(time[best] - seconds)) {

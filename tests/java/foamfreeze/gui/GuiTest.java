@@ -29,7 +29,7 @@ class GuiTest {
 
     MainWindow open(FoamSettings s) {
         window = MainWindow.onEventThread(() -> {
-            MainWindow w = new MainWindow(s);
+            MainWindow w = new MainWindow(s, new foamfreeze.cli.WindowSession());
             w.dialogs = false;
             w.afterRun(ended::countDown);
             w.frame.setVisible(true);
@@ -55,8 +55,9 @@ class GuiTest {
         });
     }
 
+    /** A label's text as it reads, without the markup that wraps long lines. */
     static String text(javax.swing.JLabel l) {
-        return MainWindow.onEventThread(l::getText);
+        return MainWindow.onEventThread(() -> MainWindow.plain(l));
     }
 
     static void await(BooleanSupplier condition, String what) throws InterruptedException {
@@ -86,8 +87,20 @@ class GuiTest {
         assertEquals(1.0, last.frozenShare());
         assertTrue(w.liquid.requests() > 10 && w.temperature.requests() > 10);
         await(() -> w.liquid.paints() > 0 && w.temperature.paints() > 0, "the panels to paint");
-        assertTrue(text(w.status).startsWith("finished: iteration " + last.iteration + ", "), text(w.status));
+        // The runner's words and files: the report, the tables, the record, NAME.png, and no lock left.
+        assertTrue(text(w.status).startsWith("column frozen after " + last.iteration + " iterations: iteration "
+                + last.iteration + ", "), text(w.status));
         assertTrue(Files.readString(dir.resolve("gui.txt")).contains("#time passed"));
+        for (String f : java.util.List.of("gui.profiles.csv", "gui.fronts.csv", "gui.png")) {
+            assertTrue(Files.size(dir.resolve(f)) > 0, f);
+        }
+        assertTrue(Files.readString(dir.resolve("gui.run.properties")).contains("# outcome: column frozen after "
+                + last.iteration + " iterations\n# message: -\n# command: java -jar foamfreeze.jar gui\n"));
+        assertEquals("report: " + dir.resolve("gui.txt") + "; plots: " + dir.resolve("gui.png"), text(w.where));
+        try (var list = Files.list(dir)) {
+            assertEquals(java.util.List.of(), list.map(Path::getFileName).map(Path::toString)
+                    .filter(n -> n.endsWith(".part") || n.endsWith(".lock")).toList());
+        }
 
         Thread.sleep(300); // the last scheduled paints
         BufferedImage image = MainWindow.onEventThread(w::image);
@@ -110,7 +123,7 @@ class GuiTest {
         s.plotFreq = 50;
         MainWindow w = open(s);
         click(w.start);
-        await(() -> w.controller.snapshot().iteration > 0, "the first refresh");
+        await(() -> w.controller.snapshot() != null && w.controller.snapshot().iteration > 0, "the first refresh");
         click(w.pause);
         assertEquals("Resume", w.pause.getText());
         Thread.sleep(200);
@@ -118,6 +131,7 @@ class GuiTest {
         Thread.sleep(300);
         assertEquals(held, w.controller.snapshot().iteration, "the run went on while paused");
         await(() -> text(w.status).startsWith("paused: "), "the paused status");
+        assertFalse(text(w.status).contains("iterations/s"), "a held run has no rate: " + text(w.status));
         // Time spent paused does not count: the rate stays where it was.
         Snapshot now = w.controller.snapshot();
         double rate = w.controller.rate(now);
@@ -133,7 +147,8 @@ class GuiTest {
         assertTrue(ended.await(10, TimeUnit.SECONDS));
         Snapshot last = w.controller.snapshot();
         assertTrue(last.frozenShare() < 1);
-        await(() -> text(w.status).startsWith("stopped: iteration " + last.iteration + ", "), "the stopped status");
+        await(() -> text(w.status).startsWith("run stopped after " + last.iteration + " iterations: iteration "
+                + last.iteration + ", "), "the stopped status");
         assertTrue(MainWindow.onEventThread(w.start::isEnabled));
     }
 
@@ -163,6 +178,7 @@ class GuiTest {
             // "auto" is a value: the run gets the step the estimate chose for this grid.
             f.field("timeInterv").setText("auto");
             assertEquals(java.util.List.of(), f.marked());
+            assertTrue(f.hintText().startsWith("timeInterv = auto: "), "what auto chose is shown: " + f.hintText());
             assertTrue(w.start.isEnabled());
             FoamSettings chosen = f.settings();
             assertTrue(chosen.autoKeys().isEmpty() && chosen.timeInterv > 0 && chosen.timeInterv < 1.5, chosen.text("timeInterv"));
@@ -182,7 +198,10 @@ class GuiTest {
                 "--set", "numSpace=40", "--set", "plotFreq=1000", "--set", "maxIter=20000", "--set", "saveEvery=50",
                 "--report", dir.resolve("done.txt").toString()});
         assertEquals(0, status, sink.toString(java.nio.charset.StandardCharsets.UTF_8));
-        MainWindow w = open(new FoamSettings());
+        // A live run first: its state must not reach the line of the results opened after it.
+        MainWindow w = open(shortColumn());
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
         MainWindow.onEventThread(() -> {
             w.openResults(dir.resolve("done.fronts.csv"));
             return null;
@@ -203,8 +222,77 @@ class GuiTest {
         assertTrue(text(w.viewer.label).startsWith("9 of 22: "), text(w.viewer.label));
         await(() -> w.fronts.paints() > paintsBefore && w.liquid.paints() > 0, "the plots of the chosen instant");
         Thread.sleep(300);
+        assertTrue(text(w.status).startsWith("results of done.txt: 22 saved instants; iteration limit reached after "),
+                text(w.status));
+        assertEquals("report: " + dir.resolve("done.txt"), text(w.where));
+        // The slider's label keeps clear of the window's edge.
+        int gap = MainWindow.onEventThread(() -> w.frame.getContentPane().getWidth() - javax.swing.SwingUtilities
+                .convertRectangle(w.viewer, w.viewer.label.getBounds(), w.frame.getContentPane()).getBounds().x
+                - w.viewer.label.getWidth());
+        assertTrue(gap >= 8, "the slider's label is " + gap + " px from the edge");
         BufferedImage image = MainWindow.onEventThread(w::image);
         ImageIO.write(image, "png", Path.of("results-viewer.png").toFile());
+
+        // New settings: the plots leave the old results for the start profiles of these.
+        FoamSettings other = shortColumn();
+        other.foamHeight = 0.03;
+        MainWindow.onEventThread(() -> {
+            w.showSettings(other);
+            return null;
+        });
+        assertFalse(MainWindow.onEventThread(w.viewer::isVisible));
+        await(() -> w.liquid.painted() != null && !w.liquid.painted().started && w.liquid.painted().foamHeight == 0.03,
+                "the start profiles of the new settings");
+        assertEquals("ready", text(w.status));
+    }
+
+    @Test
+    void aPaceHoldsALiveRunToSoManySimulatedSecondsPerSecond() throws Exception {
+        FoamSettings s = shortColumn();
+        s.plotFreq = 1000; // a refresh every 50 simulated seconds
+        MainWindow w = open(s);
+        MainWindow.onEventThread(() -> {
+            w.pace.setSelectedItem(MainWindow.Pace.TEN_MINUTES);
+            return null;
+        });
+        long start = System.nanoTime();
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        double wall = (System.nanoTime() - start) / 1e9;
+        double simulated = w.controller.snapshot().simulatedTime();
+        // 21 simulated minutes at 10 per second: about 2.1 s, less the last refresh's step.
+        assertTrue(wall > (simulated - 50) / 600, "took " + wall + " s for " + simulated + " simulated s");
+        assertEquals(600.0, w.controller.pace());
+    }
+
+    @Test
+    void aFlaggedStepThatRanStableIsCalledAnEstimateNotAFact() throws Exception {
+        FoamSettings s = new FoamSettings();
+        s.timeInterv = 0.2; // above the estimate's 0.15 s for the default column, and it runs
+        s.plotFreq = 20000;
+        s.fileName = dir.resolve("flagged.txt").toString();
+        MainWindow w = open(s);
+        String before = MainWindow.onEventThread(w.form::hintText);
+        assertTrue(before.startsWith("the stability estimate warns: \"timeInterv\" is 0.2 s"), before);
+        click(w.start);
+        assertTrue(ended.await(60, TimeUnit.SECONDS));
+        assertTrue(text(w.status).startsWith("column frozen after "), text(w.status));
+        String after = MainWindow.onEventThread(w.form::hintText);
+        assertTrue(after.startsWith(before) && after.contains("the run just made with these settings stayed stable"), after);
+    }
+
+    @Test
+    void aReportAnotherRunHoldsIsRefusedAndLeftAlone() throws Exception {
+        Path report = dir.resolve("gui.txt");
+        Files.writeString(report, "an earlier report\n");
+        try (foamfreeze.cli.RunOutputs other = new foamfreeze.cli.RunOutputs()) {
+            other.add(foamfreeze.cli.RunOutputs.REPORT, report, null).open();
+            MainWindow w = open(shortColumn());
+            click(w.start);
+            assertTrue(ended.await(60, TimeUnit.SECONDS));
+            assertTrue(text(w.status).startsWith("refused: another run is writing the report " + report), text(w.status));
+        }
+        assertEquals("an earlier report\n", Files.readString(report));
     }
 
     @Test
@@ -235,7 +323,8 @@ class GuiTest {
         Snapshot last = w.controller.snapshot();
         assertEquals(1.0, last.frozenShare());
         assertTrue(last.poolDepth > 0.008, "pool " + last.poolDepth);
-        assertTrue(text(w.status).matches("finished: iteration \\d+, .*, 100 % frozen, pool 9\\.\\d\\d mm, .*"), text(w.status));
+        assertTrue(text(w.status).matches("column frozen after \\d+ iterations: iteration \\d+, .*, 100 % frozen, "
+                + "pool 9\\.\\d\\d mm, .*"), text(w.status));
         // Over the pool the nodes' cells stay below the wet limit (the implicit scheme resolves the
         // wet layer on finer cells of its own).
         assertFalse(text(w.notice).contains("above wetLimit"), text(w.notice));
@@ -253,7 +342,8 @@ class GuiTest {
         click(w.start);
         assertTrue(ended.await(60, TimeUnit.SECONDS));
         assertNotEquals(null, w.lastError());
-        assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+        assertEquals("refused: the folder of the report " + dir.resolve("gone").resolve("r.txt")
+                + " does not exist", text(w.status));
     }
 
     @Test
@@ -270,6 +360,14 @@ class GuiTest {
                 assertTrue(c.isShowing() && new java.awt.Rectangle(w.frame.getContentPane().getSize()).contains(r),
                         c.getClass().getSimpleName() + " at " + r + " is not in view");
             }
+            // Every field of every group starts at the same x and has the same width, the lowest group's too.
+            java.util.Set<String> columns = new java.util.TreeSet<>();
+            for (foamfreeze.settings.Setting st : foamfreeze.settings.SettingsTable.SETTINGS) {
+                javax.swing.JComponent f = w.form.field(st.key()) != null ? w.form.field(st.key()) : w.form.choice(st.key());
+                java.awt.Point at = javax.swing.SwingUtilities.convertPoint(f.getParent(), f.getLocation(), w.form);
+                columns.add(at.x + "+" + f.getWidth());
+            }
+            assertEquals(1, columns.size(), "fields at " + columns);
             return null;
         });
     }
@@ -291,7 +389,7 @@ class GuiTest {
         MainWindow w = open(shortColumn());
         click(w.start);
         assertTrue(ended.await(60, TimeUnit.SECONDS));
-        assertEquals("report: " + dir.resolve("gui.txt"), text(w.where));
+        assertTrue(text(w.where).startsWith("report: " + dir.resolve("gui.txt") + ";"), text(w.where));
         await(() -> w.liquid.painted() != null && w.liquid.painted().finished, "the final paint");
         int iterations = w.liquid.painted().iteration;
 
@@ -303,7 +401,7 @@ class GuiTest {
         });
         click(w.start);
         assertTrue(again.await(60, TimeUnit.SECONDS));
-        assertTrue(text(w.status).startsWith("run failed: cannot open the report"), text(w.status));
+        assertTrue(text(w.status).startsWith("refused: the folder of the report"), text(w.status));
         assertTrue(text(w.where).startsWith("nothing written"), text(w.where));
         MainWindow.onEventThread(() -> {
             w.liquid.paintImmediately(w.liquid.getBounds());
@@ -319,12 +417,21 @@ class GuiTest {
         MainWindow w = open(s);
         click(w.start);
         assertTrue(ended.await(60, TimeUnit.SECONDS));
-        assertTrue(text(w.status).startsWith("run failed: iteration "), text(w.status));
+        assertTrue(text(w.status).startsWith("run failed at iteration "), text(w.status));
+        // Its PNG says it failed, as the runner's does.
+        assertTrue(Files.size(dir.resolve("gui.png")) > 0);
         assertTrue(text(w.status).contains("the cause: \"timeInterv\" is 5 s"), text(w.status));
         Path png = dir.resolve("failed.png");
-        assertEquals(null, MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, png));
+        MainWindow.onEventThread(() -> {
+            w.exportTo(png);
+            return null;
+        });
+        assertEquals("plots exported to " + png, text(w.where), "the export is confirmed");
         assertTrue(ImageIO.read(png.toFile()).getWidth() > 0);
-        String refused = MainWindow.export(w.controller.frame(), foamfreeze.plot.PlotOptions.DEFAULT, dir.resolve("gone").resolve("p.png"));
-        assertTrue(refused != null && refused.startsWith("cannot write the plots to "), refused);
+        MainWindow.onEventThread(() -> {
+            w.exportTo(dir.resolve("gone").resolve("p.png"));
+            return null;
+        });
+        assertTrue(text(w.where).startsWith("cannot write the plots to " + dir.resolve("gone").resolve("p.png")), text(w.where));
     }
 }

@@ -49,6 +49,34 @@ class AtomicFileTest {
         assertEquals(List.of("r.txt"), names());
     }
 
+    /** A device or a pipe is written in place: a rename over it would put a file where it was. */
+    @Test
+    void aPipeIsWrittenInPlaceNeverReplaced() throws Exception {
+        Path fifo = dir.resolve("pipe");
+        assertEquals(0, new ProcessBuilder("mkfifo", fifo.toString()).start().waitFor());
+        String[] read = new String[1];
+        Thread reader = new Thread(() -> {
+            try {
+                read[0] = Files.readString(fifo);
+            } catch (IOException e) {
+                read[0] = e.toString();
+            }
+        });
+        reader.start();
+        // As ImageIO does, the writer deletes the file it is given before it writes.
+        AtomicFile.write(fifo, t -> {
+            Files.delete(t);
+            Files.writeString(t, "through the pipe");
+        });
+        reader.join(10_000);
+        assertEquals("through the pipe", read[0]);
+        assertTrue(isPipe(fifo), "the pipe was replaced by a file");
+        assertEquals(List.of("pipe"), names());
+        Path temp = AtomicFile.createTemporary(dir.resolve("x"));
+        assertThrows(IOException.class, () -> AtomicFile.replace(temp, fifo));
+        assertTrue(isPipe(fifo));
+    }
+
     @Test
     void onlyTheTemporariesOfDeadProcessesAreRemoved() throws IOException {
         Path target = dir.resolve("r.txt");
@@ -60,6 +88,10 @@ class AtomicFileTest {
         assertFalse(Files.exists(stale));
         assertTrue(Files.exists(live));
         assertTrue(Files.exists(other));
+    }
+
+    private static boolean isPipe(Path p) throws IOException {
+        return Files.readAttributes(p, java.nio.file.attribute.BasicFileAttributes.class).isOther();
     }
 
     private static long deadPid() throws IOException {
