@@ -115,4 +115,44 @@ class TruthTest {
         int instants = fronts(dir, "s").rows();
         assertTrue(instants > 100 && instants < 600, "instants of the 2 cm column: " + instants);
     }
+
+    // Implicit steps of ten minutes: each instant is the solver's own state at that time, as a run
+    // of 10 s steps that end on it gives (once, instants within a step fell to the step's end).
+    @Test
+    void implicitInstantsWithinLongStepsAreExact() throws Exception {
+        run("run", "--set", "scheme=implicit", "--set", "timeInterv=600", "--set", "saveEvery=100", "--report",
+                "long.txt");
+        run("run", "--set", "scheme=implicit", "--set", "timeInterv=10", "--set", "saveEvery=100", "--report",
+                "short.txt");
+        CsvTable a = fronts(dir, "long");
+        CsvTable b = fronts(dir, "short");
+        double[] time = a.column("time_s");
+        double[] timeShort = b.column("time_s");
+        assertTrue(a.rows() > 180, "instants: " + a.rows());
+        String[] columns = {"upper_front_depth_m", "lower_front_depth_m", "warmest_K"};
+        double[] tolerance = {1e-6, 1e-6, 1e-4}; // m, m, K: the solver's relTol 1e-6 and its growth
+        for (int k = 0; k + 1 < a.rows(); k++) {
+            assertEquals(100.0 * k, time[k], 0, "row " + k);
+            if (k >= b.rows() - 1) continue;
+            assertEquals(time[k], timeShort[k], 0);
+            for (int c = 0; c < columns.length; c++)
+                assertEquals(b.column(columns[c])[k], a.column(columns[c])[k], tolerance[c],
+                        columns[c] + " at " + time[k] + " s");
+        }
+    }
+
+    // The implicit scheme solves on its own grid, finer at the ends: the over-wet layer right above
+    // the pool of examples/wet-foam.properties is seen there, not on the record's millimetre cells.
+    @Test
+    void theWetFoamExampleTellsItsBreakdown() throws Exception {
+        Path settings = Path.of(System.getProperty("foamfreeze.source"), "examples", "wet-foam.properties");
+        Jar.Result r = run("run", "--settings", settings.toString(), "--set", "maxTime=600", "--report", "wet.txt");
+        Matcher m = Pattern.compile("warning: after 10 s the liquid fraction reached (\\d+\\.\\d+) at 9\\.99 cm")
+                .matcher(r.err());
+        assertTrue(m.find(), r.err());
+        assertTrue(Double.parseDouble(m.group(1)) > 1.5, r.err());
+        assertTrue(Pattern.compile("breakdown: +liquid fraction 1\\.\\d+ at 9\\.99 cm after 10 s: more liquid than "
+                + "volume").matcher(r.out()).find(), r.out());
+        assertTrue(Pattern.compile("over-wet layer: at most 0\\.\\d+ mm deep").matcher(r.out()).find(), r.out());
+    }
 }
