@@ -13,8 +13,8 @@ using namespace foamfreeze_lanes;
 
 namespace {
 
-const double zigzag_margin = 0.01; // K above the ceiling that no sound step reaches
-const double zigzag_step = 0.1;    // K between alternating neighbours at a refresh
+const double zigzag_margin = 0.1; // K above the ceiling: well above rounding-size overshoots
+const double zigzag_step = 0.5;   // K between alternating neighbours at a refresh, a visible saw
 
 double height_step(const parameter* p)
 {
