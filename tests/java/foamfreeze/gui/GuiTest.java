@@ -325,9 +325,9 @@ class GuiTest {
         assertTrue(last.poolDepth > 0.008, "pool " + last.poolDepth);
         assertTrue(text(w.status).matches("column frozen after \\d+ iterations: iteration \\d+, .*, 100 % frozen, "
                 + "pool 9\\.\\d\\d mm, .*"), text(w.status));
-        // Over the pool the nodes' cells stay below the wet limit (the implicit scheme resolves the
-        // wet layer on finer cells of its own).
-        assertFalse(text(w.notice).contains("above wetLimit"), text(w.notice));
+        // Right above the pool the implicit scheme's own finer cells pass the wet limit (and hold
+        // more liquid than volume) although the nodes' millimetre cells average it away: told.
+        assertTrue(text(w.notice).contains("above wetLimit"), text(w.notice));
     }
 
     @Test
