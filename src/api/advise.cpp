@@ -32,6 +32,12 @@ namespace {
 
 // The advised step is this share of the estimated limit.
 const double MARGIN = 0.5;
+// The conduction stencil spans two cells, so odd and even nodes conduct apart and only the
+// advection couples them: above this cell Peclet number the draining liquid drives them apart
+// into the odd-even zig-zag. Measured on whole runs at the auto step (the watch's zig-zag or
+// none): the default column zig-zags on 260 intervals (0.175) and not on 280 (0.163); the wetter
+// one on 460 (0.198) and not on 500 (0.182); a 2 cm column on 30 (0.304) and not on 40 (0.228).
+const double ZIGZAG_RATIO = 0.16;
 // The widest cell and the fewest intervals of the implicit scheme's automatic grid.
 const double IMPLICIT_CELL = 0.001;
 const int IMPLICIT_INTERVALS = 100;
@@ -114,6 +120,15 @@ struct grid {
         return std::max(dt, 0.0);
     }
 
+    // The cell Peclet number of heat carried by the draining liquid: liquid speed g a (scaled)
+    // over the conduction of the liquid network, 1 / heatNumber, across one cell.
+    double advection_ratio() const
+    {
+        double largest = 0;
+        for (double v : a) largest = std::max(largest, v);
+        return g * largest * h * heat;
+    }
+
     double initial_limit() const { return initial_ratio() >= 1 ? 0 : limit(a); }
 
     // The resting profile that holds all the liquid of the column, sampled at the nodes; false
@@ -136,6 +151,21 @@ struct grid {
         return 2 * g * h * sqrt((*pile)[last]) < 1;
     }
 };
+
+// The fewest intervals on which the heat carried by the draining liquid does not drive the
+// zig-zag: the cell Peclet number falls with the cell, so it is measured on the settings' grid.
+int zigzag_free_grid(const settings_values& v)
+{
+    const long long given = v.whole[SETTING_NUM_SPACE];
+    settings_values t = v;
+    t.whole[SETTING_NUM_SPACE] = given >= 10 ? given : 100;
+    const int numSpace = (int)t.whole[SETTING_NUM_SPACE];
+    parameter r;
+    intake_scales(&r, &t);
+    const grid g(t, r, numSpace);
+    const double needed = ceil(numSpace * g.advection_ratio() / ZIGZAG_RATIO);
+    return needed < FF_FINEST_ADVISED ? std::max(1, (int)needed) : FF_FINEST_ADVISED;
+}
 
 bool stable_grid(const settings_values& v, int numSpace, bool initial)
 {
@@ -272,13 +302,22 @@ void api_explicit_advice(const settings_values* values, const scheme_values*, ff
                         : "for the initial profiles",
                     num(api_number(advice->suggestedTimeInterv))));
 
+    const int smooth = zigzag_free_grid(v);
+    const std::string zigzag =
+        numSpace < smooth
+            ? format("; on fewer than %d intervals the odd-even zig-zag is to be expected (the "
+                     "draining liquid carries heat faster than conduction evens a cell): a finer "
+                     "numSpace or scheme=implicit avoids it",
+                     smooth)
+            : std::string();
     snprintf(advice->summary, sizeof advice->summary,
              "stable up to timeInterv %s s (initial %s s, gathered liquid %s s); coarsest stable "
-             "numSpace %s",
+             "numSpace %s%s",
              num(api_three(advice->maxTimeInterv)), num(api_three(advice->maxTimeIntervInitial)),
              num(api_three(advice->maxTimeIntervGathered)),
              needed == INT_MAX ? format("none up to %d", FF_FINEST_ADVISED).c_str()
-                               : format("%d", needed).c_str());
+                               : format("%d", needed).c_str(),
+             zigzag.c_str());
     if (find_warning(*advice, "numSpace") != NULL)
         snprintf(advice->failureAdvice, sizeof advice->failureAdvice,
                  "; the grid is too coarse for the explicit scheme: %s, or use numSpace=%d",
@@ -450,7 +489,10 @@ int api_explicit_grid(const settings_values* v, const scheme_values* scheme, ff_
     ff_advice advice;
     advise_values(probe, *scheme, &advice);
     const int coarsestGrid = std::max(advice.minNumSpaceInitial, advice.minNumSpaceGathered);
-    const int chosen = advice.suggestedNumSpace;
+    const int smooth = zigzag_free_grid(*v);
+    const int smoothGrid = suggested_grid(1, (long long)ceil(smooth / 10.0) * 10);
+    const bool zigzag = smoothGrid > advice.suggestedNumSpace;
+    const int chosen = zigzag ? smoothGrid : advice.suggestedNumSpace;
     if (coarsestGrid >= FF_LARGEST_AUTO_GRID || chosen > FF_LARGEST_AUTO_GRID) {
         refuse(out, "numSpace",
                format("\"numSpace\" = auto: no grid of up to %d intervals is stable for this much "
@@ -459,9 +501,14 @@ int api_explicit_grid(const settings_values* v, const scheme_values* scheme, ff_
                       FF_LARGEST_AUTO_GRID));
         return 0;
     }
-    choose_line(out, format("numSpace = auto: %d (1.5 times the coarsest stable grid, %d, rounded "
-                            "up to 10)",
-                            chosen, coarsestGrid));
+    if (zigzag)
+        choose_line(out, format("numSpace = auto: %d (the coarsest grid free of the odd-even "
+                                "zig-zag, %d, rounded up to 10; the coarsest stable one is %d)",
+                                chosen, smooth, coarsestGrid));
+    else
+        choose_line(out, format("numSpace = auto: %d (1.5 times the coarsest stable grid, %d, "
+                                "rounded up to 10)",
+                                chosen, coarsestGrid));
     return chosen;
 }
 

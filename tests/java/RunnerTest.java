@@ -195,6 +195,9 @@ class RunnerTest {
         Matcher step = Pattern.compile("foamfreeze: timeInterv = auto: (\\S+) s \\(").matcher(r.err);
         assertTrue(grid.find() && step.find(), r.err);
         assertEquals(List.of(), otherWarnings(r.err), r.err);
+        // The grid auto chose is fine enough to keep the explicit scheme's zig-zag away (once it
+        // chose 10 intervals, which ended with 264.95, 262.01, 273.15, 260.36, 270.76 K).
+        assertFalse(r.err.contains("warning: odd-even zig-zag"), r.err);
         assertTrue(r.out.contains("column frozen after"), r.out);
         String report = Files.readString(dir.resolve("a.txt"));
         assertTrue(report.contains(String.format("#number of space intervals = %14s\n", grid.group(1))), report.substring(0, 800));

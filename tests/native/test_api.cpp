@@ -164,4 +164,31 @@ TEST(Advise, AutoChoosesAStableGridAndStep)
     EXPECT_LE(s.values.real[ff_settings_find("timeInterv")], 0.5 * a.maxTimeInterv);
 }
 
+// The explicit scheme's odd-even zig-zag, measured on whole runs: the default column zig-zags on
+// its 150 intervals and up to 260, not on 280; twice its liquid up to 460, not on 500; a 2 cm
+// column up to 30, not on 40. The advice names it, and auto chooses a grid beyond it.
+TEST(Advise, TheZigzagIsForeseenAndAutoAvoidsIt)
+{
+    struct column {
+        const char* changes;
+        int grid;
+    } cases[] = {{"", 290},
+                 {"phiD=2e-9 numSpace=250 timeInterv=0.02", 570},
+                 {"foamHeight=0.02 numSpace=10 timeInterv=2", 60}};
+    for (const column& c : cases) {
+        settings s(c.changes);
+        ff_advice a;
+        ff_advise(&s.values, &a);
+        EXPECT_NE(strstr(a.summary, "odd-even zig-zag is to be expected"), nullptr) << a.summary;
+        EXPECT_EQ(a.warningCount, 0) << "a foreseen zig-zag is no instability";
+        ff_auto chosen;
+        ASSERT_TRUE(ff_advise_auto(&s.values, 1, 1, &chosen)) << chosen.problem.message;
+        EXPECT_EQ(s.values.whole[ff_settings_find("numSpace")], c.grid) << c.changes;
+        EXPECT_NE(strstr(chosen.line[0], "free of the odd-even zig-zag"), nullptr)
+            << chosen.line[0];
+        ff_advise(&s.values, &a);
+        EXPECT_EQ(strstr(a.summary, "zig-zag"), nullptr) << a.summary;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 package foamfreeze.settings;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -34,7 +35,10 @@ class AutoGridTest {
         StabilityAdvice advice = new StabilityAdvice(s);
         assertTrue(advice.safe(), advice.warnings.toString());
         int coarsest = Math.max(advice.minNumSpaceInitial, advice.minNumSpaceGathered);
-        assertTrue(s.numSpace >= 1.5 * coarsest && s.numSpace < 1.5 * coarsest + 10, s.numSpace + " for " + coarsest);
+        // 1.5 times the coarsest stable grid, or the finer one that keeps the odd-even zig-zag away
+        boolean smooth = lines.get(0).contains("free of the odd-even zig-zag");
+        assertTrue(s.numSpace >= 1.5 * coarsest && (smooth || s.numSpace < 1.5 * coarsest + 10), s.numSpace + " for " + coarsest);
+        assertFalse(advice.summary().contains("zig-zag"), advice.summary());
         assertEquals(advice.suggestedTimeInterv(), s.timeInterv);
         assertTrue(s.timeInterv <= StabilityAdvice.MARGIN * advice.maxTimeInterv());
         assertEquals("s.properties:1", s.origin("numSpace"), "messages still point at the line that said auto");
