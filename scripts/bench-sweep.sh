@@ -24,7 +24,7 @@ many=${BENCH_SWEEP_MANY:-2000}
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# Started as the installed launcher starts it.
+# Started as the installed launcher starts a sweep.
 jar=(java -XX:TieredStopAtLevel=1 -Dfoamfreeze.library="$dir/libfoamfreeze.so" -jar "$dir/foamfreeze.jar")
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'; }

@@ -13,4 +13,4 @@ if ! "$root/scripts/build.sh" release >"$log" 2>&1; then
   exit 1
 fi
 mkdir -p "$root/results" # where the README's examples write
-exec java -XX:TieredStopAtLevel=1 -jar "$root/build/foamfreeze.jar" run "$@" # as the launcher starts it
+exec java -jar "$root/build/foamfreeze.jar" run "$@"
