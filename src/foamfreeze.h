@@ -107,8 +107,8 @@ typedef struct ff_problems {
 int ff_check(const ff_values* values, ff_problems* problems);
 
 // The liquid fraction at each node at the start, as the intake builds the profiles (the values
-// should pass ff_check): numSpace + 1 values, of which at most size go into out. Returns
-// numSpace + 1.
+// should pass ff_check): numSpace + 1 values, of which at most size go into out (null with size
+// 0 only counts them). Returns numSpace + 1.
 long ff_start_liquid(const ff_values* values, double* out, long size);
 
 // A double as settings files and messages write it: short, and exact when read back ("0.1",

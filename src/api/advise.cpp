@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ const char* num(const std::string& text)
     return text.c_str();
 }
 
+// The nodes of a grid of numSpace intervals; throws for none.
+size_t nodes(int numSpace)
+{
+    if (numSpace < 1) throw std::invalid_argument("the grid needs at least one interval");
+    return (size_t)numSpace + 1;
+}
+
 // The grid quantities the estimates need, in scaled units.
 struct grid {
     int last;
@@ -65,7 +73,7 @@ struct grid {
           capLow(std::min(1.0, 1
                                    + v.real[SETTING_LATENT] / v.real[SETTING_CP]
                                          / v.real[SETTING_CW] / sqrt(6.28318))),
-          n(numSpace + 1), a(numSpace + 1)
+          n(nodes(numSpace)), a(nodes(numSpace))
     {
         for (int i = 0; i <= numSpace; i++) {
             // Liquid runs down for positive gravity; mirror the column when it runs up.
@@ -173,11 +181,6 @@ int suggested_grid(int needed, long long numSpace)
     return (int)std::min(std::max(n, numSpace), (long long)INT_MAX);
 }
 
-bool implicit_scheme(const scheme_values& scheme)
-{
-    return scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-}
-
 const ff_problem* find_warning(const ff_advice& advice, const char* key)
 {
     for (int k = 0; k < advice.warningCount; k++)
@@ -188,21 +191,32 @@ const ff_problem* find_warning(const ff_advice& advice, const char* key)
 void advise_values(const settings_values& v, const scheme_values& scheme, ff_advice* advice)
 {
     memset(advice, 0, sizeof *advice);
+    api_scheme_of(&scheme)->advise(&v, &scheme, advice);
+}
+
+} // namespace
+
+// Its step is limited by accuracy alone: none of the explicit limits apply.
+void api_implicit_advice(const settings_values* values, const scheme_values* scheme,
+                         ff_advice* advice)
+{
+    const settings_values& v = *values;
+    advice->maxTimeIntervInitial = advice->maxTimeIntervGathered = INFINITY;
+    advice->minNumSpaceInitial = advice->minNumSpaceGathered = 1;
+    advice->gatheredLiquidFraction = NAN;
+    advice->maxTimeInterv = INFINITY;
+    advice->suggestedTimeInterv = INFINITY;
+    advice->suggestedNumSpace = suggested_grid(1, v.whole[SETTING_NUM_SPACE]);
+    snprintf(advice->summary, sizeof advice->summary,
+             "implicit scheme: steps adapt to relTol %s, at most timeInterv %s s",
+             num(api_number(scheme->real[SCHEME_SETTING_REL_TOL])),
+             num(api_number(v.real[SETTING_TIME_INTERV])));
+}
+
+void api_explicit_advice(const settings_values* values, const scheme_values*, ff_advice* advice)
+{
+    const settings_values& v = *values;
     const long long numSpace = v.whole[SETTING_NUM_SPACE];
-    if (implicit_scheme(scheme)) {
-        // Its step is limited by accuracy alone: none of the explicit limits apply.
-        advice->maxTimeIntervInitial = advice->maxTimeIntervGathered = INFINITY;
-        advice->minNumSpaceInitial = advice->minNumSpaceGathered = 1;
-        advice->gatheredLiquidFraction = NAN;
-        advice->maxTimeInterv = INFINITY;
-        advice->suggestedTimeInterv = INFINITY;
-        advice->suggestedNumSpace = suggested_grid(1, numSpace);
-        snprintf(advice->summary, sizeof advice->summary,
-                 "implicit scheme: steps adapt to relTol %s, at most timeInterv %s s",
-                 num(api_number(scheme.real[SCHEME_SETTING_REL_TOL])),
-                 num(api_number(v.real[SETTING_TIME_INTERV])));
-        return;
-    }
     parameter r;
     intake_scales(&r, &v);
     const grid g(v, r, (int)numSpace);
@@ -271,6 +285,8 @@ void advise_values(const settings_values& v, const scheme_values& scheme, ff_adv
                  IMPLICIT_WAY_OUT, advice->suggestedNumSpace);
 }
 
+namespace {
+
 void refuse(ff_auto* out, const char* key, const std::string& message)
 {
     out->problem.row = ff_settings_find(key);
@@ -307,12 +323,23 @@ double api_round_down(double v)
     return strtod(text, NULL);
 }
 
+// The estimates hold a few profiles of the grid: what they cannot hold (or a grid of no
+// interval) is a warning on numSpace, never an exception out of the interface.
 extern "C" void ff_advise(const ff_values* values, ff_advice* advice)
 {
     settings_values v;
     scheme_values scheme;
     api_engine_values(values, &v, &scheme);
-    advise_values(v, scheme, advice);
+    try {
+        advise_values(v, scheme, advice);
+    } catch (const std::exception& e) {
+        memset(advice, 0, sizeof *advice);
+        advice->gatheredLiquidFraction = NAN;
+        warn(advice, "numSpace",
+             format("no stability advice for \"numSpace\" %lld: %s", v.whole[SETTING_NUM_SPACE],
+                    e.what()));
+        snprintf(advice->summary, sizeof advice->summary, "%.500s", advice->warning[0].message);
+    }
 }
 
 extern "C" void ff_advise_explain(const ff_values* values, const char* message, char* out,
@@ -325,12 +352,12 @@ extern "C" void ff_advise_explain(const ff_values* values, const char* message, 
     settings_values v;
     scheme_values scheme;
     api_engine_values(values, &v, &scheme);
-    if (implicit_scheme(scheme)) {
+    if (!api_scheme_of(&scheme)->explainsFailures) {
         snprintf(out, size, "%s", message); // the solver's own reason; no grid limits its steps
         return;
     }
     ff_advice advice;
-    advise_values(v, scheme, &advice);
+    ff_advise(values, &advice);
     const ff_problem* cause = find_warning(advice, "numSpace");
     if (cause == NULL) cause = find_warning(advice, "timeInterv");
     if (cause == NULL) {
@@ -342,7 +369,27 @@ extern "C" void ff_advise_explain(const ff_values* values, const char* message, 
     snprintf(out, size, "%.*s; the cause: %s", length, message, cause->message);
 }
 
+namespace {
+
+int advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out);
+
+} // namespace
+
 extern "C" int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out)
+{
+    try {
+        return advise_auto(values, numSpace, timeInterv, out);
+    } catch (const std::exception& e) {
+        memset(out, 0, sizeof *out);
+        refuse(out, "numSpace",
+               format("\"numSpace\" = auto: no choice could be made: %s", e.what()));
+        return 0;
+    }
+}
+
+namespace {
+
+int advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out)
 {
     memset(out, 0, sizeof *out);
     if (!numSpace && !timeInterv) return 1;
@@ -356,83 +403,102 @@ extern "C" int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, f
                 }
         }
     }
-    const int gridRow = ff_settings_find("numSpace");
-    const int stepRow = ff_settings_find("timeInterv");
     settings_values v;
     scheme_values scheme;
     api_engine_values(values, &v, &scheme);
-    const bool implicit = implicit_scheme(scheme);
-    if (numSpace && implicit) {
-        const double height = v.real[SETTING_FOAM_HEIGHT];
-        const double cells = ceil(height / IMPLICIT_CELL / 10) * 10;
-        if (!(cells <= FF_LARGEST_AUTO_GRID)) {
-            refuse(
-                out, "numSpace",
-                format("\"numSpace\" = auto: a %s m column needs more than %d cells of %s m; give "
-                       "numSpace instead",
-                       num(api_number(height)), FF_LARGEST_AUTO_GRID,
-                       num(api_number(IMPLICIT_CELL))));
-            return 0;
-        }
-        const int chosen = (int)std::max((double)IMPLICIT_INTERVALS, cells);
-        values->whole[gridRow] = v.whole[SETTING_NUM_SPACE] = chosen;
-        choose_line(out, format("numSpace = auto: %d (cells of at most %s mm, at least %d of them, "
-                                "for the implicit scheme)",
-                                chosen, num(api_number(1000 * IMPLICIT_CELL)), IMPLICIT_INTERVALS));
-    } else if (numSpace) {
-        // The coarsest stable grid does not depend on the grid of the settings, but the
-        // suggestion never goes below it: start from the coarsest one there is.
-        settings_values probe = v;
-        probe.whole[SETTING_NUM_SPACE] = 1;
-        ff_advice advice;
-        advise_values(probe, scheme, &advice);
-        const int coarsestGrid = std::max(advice.minNumSpaceInitial, advice.minNumSpaceGathered);
-        const int chosen = advice.suggestedNumSpace;
-        if (coarsestGrid >= FF_LARGEST_AUTO_GRID || chosen > FF_LARGEST_AUTO_GRID) {
-            refuse(out, "numSpace",
-                   format("\"numSpace\" = auto: no grid of up to %d intervals is stable for this "
-                          "much liquid (gravity outweighs capillary spreading across one cell); "
-                          "use less liquid or a shorter column",
-                          FF_LARGEST_AUTO_GRID));
-            return 0;
-        }
-        values->whole[gridRow] = v.whole[SETTING_NUM_SPACE] = chosen;
-        choose_line(out, format("numSpace = auto: %d (1.5 times the coarsest stable grid, %d, "
-                                "rounded up to 10)",
-                                chosen, coarsestGrid));
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    if (numSpace) {
+        const int grid = chosen->grid(&v, &scheme, out);
+        if (grid <= 0) return 0;
+        values->whole[ff_settings_find("numSpace")] = v.whole[SETTING_NUM_SPACE] = grid;
     }
-    if (timeInterv && implicit) {
-        const double cell = v.real[SETTING_FOAM_HEIGHT] / (double)v.whole[SETTING_NUM_SPACE];
-        const double diffusivity =
-            v.real[SETTING_THERM_COND] / (v.real[SETTING_DENSITY] * v.real[SETTING_CP]);
-        const double chosen = api_round_down(cell * cell / diffusivity);
-        if (!(chosen > 0) || !isfinite(chosen)) {
-            refuse(out, "timeInterv",
-                   format("\"timeInterv\" = auto: no step follows from cells of %s m and a "
-                          "thermal diffusivity of %s m^2/s",
-                          num(api_number(cell)), num(api_number(diffusivity))));
-            return 0;
-        }
-        values->real[stepRow] = chosen;
-        choose_line(out, format("timeInterv = auto: %s s (the time heat needs to cross one cell "
-                                "of %s mm, rounded down; the implicit scheme's largest step)",
-                                num(api_number(chosen)), num(api_number(1000 * cell))));
-    } else if (timeInterv) {
-        ff_advice advice;
-        advise_values(v, scheme, &advice);
-        const double chosen = advice.suggestedTimeInterv;
-        if (!(chosen > 0) || !isfinite(chosen)) {
-            const std::string why =
-                advice.warningCount == 0 ? "" : std::string(": ") + advice.warning[0].message;
-            refuse(out, "timeInterv",
-                   format("\"timeInterv\" = auto: no time step is stable with numSpace = %lld%s",
-                          v.whole[SETTING_NUM_SPACE], why.c_str()));
-            return 0;
-        }
-        values->real[stepRow] = chosen;
-        choose_line(out, format("timeInterv = auto: %s s (half the largest stable step, %s s, "
-                                "rounded down)",
-                                num(api_number(chosen)), num(api_three(advice.maxTimeInterv))));
+    if (timeInterv) {
+        const double step = chosen->step(&v, &scheme, out);
+        if (!(step > 0)) return 0;
+        values->real[ff_settings_find("timeInterv")] = v.real[SETTING_TIME_INTERV] = step;
     }
     return 1;
+}
+
+} // namespace
+
+int api_implicit_grid(const settings_values* v, const scheme_values*, ff_auto* out)
+{
+    const double height = v->real[SETTING_FOAM_HEIGHT];
+    const double cells = ceil(height / IMPLICIT_CELL / 10) * 10;
+    if (!(cells <= FF_LARGEST_AUTO_GRID)) {
+        refuse(out, "numSpace",
+               format("\"numSpace\" = auto: a %s m column needs more than %d cells of %s m; give "
+                      "numSpace instead",
+                      num(api_number(height)), FF_LARGEST_AUTO_GRID,
+                      num(api_number(IMPLICIT_CELL))));
+        return 0;
+    }
+    const int chosen = (int)std::max((double)IMPLICIT_INTERVALS, cells);
+    choose_line(out, format("numSpace = auto: %d (cells of at most %s mm, at least %d of them, "
+                            "for the implicit scheme)",
+                            chosen, num(api_number(1000 * IMPLICIT_CELL)), IMPLICIT_INTERVALS));
+    return chosen;
+}
+
+int api_explicit_grid(const settings_values* v, const scheme_values* scheme, ff_auto* out)
+{
+    // The coarsest stable grid does not depend on the grid of the settings, but the suggestion
+    // never goes below it: start from the coarsest one there is.
+    settings_values probe = *v;
+    probe.whole[SETTING_NUM_SPACE] = 1;
+    ff_advice advice;
+    advise_values(probe, *scheme, &advice);
+    const int coarsestGrid = std::max(advice.minNumSpaceInitial, advice.minNumSpaceGathered);
+    const int chosen = advice.suggestedNumSpace;
+    if (coarsestGrid >= FF_LARGEST_AUTO_GRID || chosen > FF_LARGEST_AUTO_GRID) {
+        refuse(out, "numSpace",
+               format("\"numSpace\" = auto: no grid of up to %d intervals is stable for this much "
+                      "liquid (gravity outweighs capillary spreading across one cell); use less "
+                      "liquid or a shorter column",
+                      FF_LARGEST_AUTO_GRID));
+        return 0;
+    }
+    choose_line(out, format("numSpace = auto: %d (1.5 times the coarsest stable grid, %d, rounded "
+                            "up to 10)",
+                            chosen, coarsestGrid));
+    return chosen;
+}
+
+double api_implicit_step(const settings_values* v, const scheme_values*, ff_auto* out)
+{
+    const double cell = v->real[SETTING_FOAM_HEIGHT] / (double)v->whole[SETTING_NUM_SPACE];
+    const double diffusivity =
+        v->real[SETTING_THERM_COND] / (v->real[SETTING_DENSITY] * v->real[SETTING_CP]);
+    const double chosen = api_round_down(cell * cell / diffusivity);
+    if (!(chosen > 0) || !isfinite(chosen)) {
+        refuse(out, "timeInterv",
+               format("\"timeInterv\" = auto: no step follows from cells of %s m and a thermal "
+                      "diffusivity of %s m^2/s",
+                      num(api_number(cell)), num(api_number(diffusivity))));
+        return 0;
+    }
+    choose_line(out, format("timeInterv = auto: %s s (the time heat needs to cross one cell of %s "
+                            "mm, rounded down; the implicit scheme's largest step)",
+                            num(api_number(chosen)), num(api_number(1000 * cell))));
+    return chosen;
+}
+
+double api_explicit_step(const settings_values* v, const scheme_values* scheme, ff_auto* out)
+{
+    ff_advice advice;
+    advise_values(*v, *scheme, &advice);
+    const double chosen = advice.suggestedTimeInterv;
+    if (!(chosen > 0) || !isfinite(chosen)) {
+        const std::string why =
+            advice.warningCount == 0 ? "" : std::string(": ") + advice.warning[0].message;
+        refuse(out, "timeInterv",
+               format("\"timeInterv\" = auto: no time step is stable with numSpace = %lld%s",
+                      v->whole[SETTING_NUM_SPACE], why.c_str()));
+        return 0;
+    }
+    choose_line(out, format("timeInterv = auto: %s s (half the largest stable step, %s s, rounded "
+                            "down)",
+                            num(api_number(chosen)), num(api_three(advice.maxTimeInterv))));
+    return chosen;
 }

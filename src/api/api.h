@@ -33,7 +33,23 @@ typedef struct api_scheme {
     void (*prepare)(const scheme_values* values, api_scheme_options* options, char* note,
                     size_t size);
     int poolColumn;
+    // Its stability advice (into a cleared advice), and what "auto" chooses: a grid (0 refuses)
+    // and a step (0 refuses), each with its line or its reason in out.
+    void (*advise)(const settings_values* values, const scheme_values* scheme, ff_advice* advice);
+    int (*grid)(const settings_values* values, const scheme_values* scheme, ff_auto* out);
+    double (*step)(const settings_values* values, const scheme_values* scheme, ff_auto* out);
+    int explainsFailures; // 1: its advice names the cause of a failed step
 } api_scheme;
+
+// The advice and the "auto" choices of the two schemes.
+void api_explicit_advice(const settings_values* values, const scheme_values* scheme,
+                         ff_advice* advice);
+void api_implicit_advice(const settings_values* values, const scheme_values* scheme,
+                         ff_advice* advice);
+int api_explicit_grid(const settings_values* values, const scheme_values* scheme, ff_auto* out);
+int api_implicit_grid(const settings_values* values, const scheme_values* scheme, ff_auto* out);
+double api_explicit_step(const settings_values* values, const scheme_values* scheme, ff_auto* out);
+double api_implicit_step(const settings_values* values, const scheme_values* scheme, ff_auto* out);
 
 // The scheme the values choose (the explicit one for a choice no scheme answers to).
 const api_scheme* api_scheme_of(const scheme_values* values);

@@ -315,7 +315,8 @@ void check_profiles(checker* c, const parameter* r)
     const bool implicit = c->scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
     const double wetLimit = c->scheme.real[SCHEME_SETTING_WET_LIMIT];
     const int last = r->numSpace;
-    int wettest = -1, wet = 0;
+    int wettest = -1;
+    double wet = 0; // nodes wetter than the limit, the end nodes by their half cells
     double wettestFraction = 0;
     for (int i = 0; i <= last; i++) {
         const double n = profile_cubic(r->bubble, i, r->dz);
@@ -334,7 +335,7 @@ void check_profiles(checker* c, const parameter* r)
                 NUM(a * areaScale), depth(r, i).c_str());
             return;
         }
-        if (a == 0 && i > 0 && i < last && !implicit) {
+        if (!implicit && engine_explicit_refuses_area(a, i, last)) {
             add(c, "phiD", 0,
                 "the Plateau-border area from \"phiA\"..\"phiE\" (m^2) is 0 at %s, where there "
                 "are Plateau borders; the heat step of the explicit scheme divides by it there, "
@@ -351,7 +352,7 @@ void check_profiles(checker* c, const parameter* r)
             return;
         }
         if (fraction > wetLimit) {
-            wet++;
+            wet += i == 0 || i == last ? 0.5 : 1;
             if (wettest < 0 || fraction > wettestFraction) wettest = i, wettestFraction = fraction;
         }
     }
@@ -376,7 +377,29 @@ void check_warnings(checker* c)
 
 } // namespace
 
+namespace {
+
+void check_all(const ff_values* values, ff_problems* problems);
+
+} // namespace
+
 extern "C" int ff_check(const ff_values* values, ff_problems* problems)
+{
+    try {
+        check_all(values, problems);
+    } catch (const std::exception& e) { // no memory for a message: the check cannot say more
+        memset(problems, 0, sizeof *problems);
+        ff_problem* p = &problems->problem[problems->count++];
+        p->row = -1;
+        snprintf(p->message, sizeof p->message, "the settings could not be checked: %s", e.what());
+        problems->errors = 1;
+    }
+    return problems->errors;
+}
+
+namespace {
+
+void check_all(const ff_values* values, ff_problems* problems)
 {
     memset(problems, 0, sizeof *problems);
     checker c;
@@ -398,5 +421,6 @@ extern "C" int ff_check(const ff_values* values, ff_problems* problems)
         if (problems->errors == 0) check_profiles(&c, &r);
     }
     check_warnings(&c);
-    return problems->errors;
 }
+
+} // namespace

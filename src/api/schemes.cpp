@@ -1,6 +1,6 @@
 // The schemes a run may use, by the word of "scheme": each with its stepper, the options its
-// settings give it, its line in the report and whether its fronts table has a pool column. A new
-// scheme is its folder and one row here.
+// settings give it, its line in the report, whether its fronts table has a pool column, its
+// stability advice and what "auto" chooses for it. A new scheme is its folder and one row here.
 #include "../implicit/implicit.h"
 #include "api.h"
 
@@ -17,8 +17,10 @@ void implicit_prepare(const scheme_values* values, api_scheme_options* options, 
 }
 
 const api_scheme schemes[] = {
-    {SCHEME_EXPLICIT, &engine_explicit, NULL, 0},
-    {SCHEME_IMPLICIT, &engine_implicit, implicit_prepare, 1},
+    {SCHEME_EXPLICIT, &engine_explicit, NULL, 0, api_explicit_advice, api_explicit_grid,
+     api_explicit_step, 1},
+    {SCHEME_IMPLICIT, &engine_implicit, implicit_prepare, 1, api_implicit_advice, api_implicit_grid,
+     api_implicit_step, 0},
 };
 
 } // namespace

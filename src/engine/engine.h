@@ -59,6 +59,8 @@ typedef struct engine_stepper {
 
 // The described explicit scheme: the six kernels in their order.
 extern const engine_stepper engine_explicit;
+// 1 when the explicit scheme cannot start from this initial area at node of numSpace intervals.
+int engine_explicit_refuses_area(double area, int node, int numSpace);
 
 // What a run tells the outside. Every callback may be null; each is called on the run's thread,
 // for the observers in their order.

@@ -7,12 +7,11 @@
 
 namespace {
 
-// The heat step divides by the area at every inner node, where there are Plateau borders.
 int explicit_start(void**, parameter* record, const void*, char* message, size_t size)
 {
     const double* area = record->alpha[0];
     for (int i = 1; i < record->numSpace; i++)
-        if (area[i] == 0) {
+        if (engine_explicit_refuses_area(area[i], i, record->numSpace)) {
             snprintf(message, size,
                      "the initial Plateau-border area from \"phiA\"..\"phiE\" is 0 m^2 at node %d "
                      "(%g m from the top), where there are Plateau borders; the heat step of the "
@@ -35,6 +34,12 @@ int explicit_step(void*, parameter* record, int iter, char*, size_t)
 }
 
 } // namespace
+
+// The heat step divides by the area at every inner node, where there are Plateau borders.
+extern "C" int engine_explicit_refuses_area(double area, int node, int numSpace)
+{
+    return area == 0 && node > 0 && node < numSpace;
+}
 
 extern "C" const engine_stepper engine_explicit = {"explicit", explicit_start, explicit_step, NULL,
                                                    NULL,       NULL,           NULL,          NULL};

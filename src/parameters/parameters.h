@@ -112,9 +112,11 @@ extern const setting* const settings_table;
 int settings_find(const char* key);
 // 1 when the setting is read as a whole number ("I" or "J").
 int setting_is_whole(int index);
-// 1 when a settings object may lack the field; its value is then 0. Older callers' settings
-// classes have no time limit.
+// 1 when a settings object may lack the field; its value is then its default. Older callers'
+// settings classes have no time limit.
 int setting_is_optional(int index);
+// The default of row index, for an object that lacks the field.
+double setting_default(int index);
 // The name of a rule as the table printer writes it: "ANY", "POSITIVE", ...
 const char* setting_rule_name(setting_rule rule);
 
@@ -172,6 +174,7 @@ typedef struct setting_row {
     int scheme;              // its index in scheme_settings_table, or -1
     setting_scaling scaling; // for an intake row
     size_t offset;           // of the record field an intake row feeds
+    int optional; // 1: a settings object may lack the field (a later setting; it then reads 0)
 } setting_row;
 
 enum { SETTING_ROWS = SETTINGS_COUNT + SCHEME_SETTINGS_COUNT + 1 }; // and "fileName"

@@ -30,28 +30,33 @@ constexpr const char* GROUPS[] = {SCHEME, GRID,          TEMPERATURES, LIQUID, V
 
 // A row the intake reads (index in settings_table), a scheme row (index in scheme_settings_table)
 // and the report's name. The default is written once: its text is the literal itself.
-#define REAL(index, key, unit, rule, scaling, field, value, group, label, help)                    \
+#define REAL_ROW(index, key, unit, rule, scaling, field, value, group, label, help, optional)      \
     {                                                                                              \
         {key, FF_REAL, "D", unit, #value, value, rule, group, label, help, ALL, ""}, index, -1,    \
-            scaling, offsetof(parameter, field)                                                    \
+            scaling, offsetof(parameter, field), optional                                          \
     }
+#define REAL(index, key, unit, rule, scaling, field, value, group, label, help)                    \
+    REAL_ROW(index, key, unit, rule, scaling, field, value, group, label, help, 0)
+// A real setting added after the described ones: a settings object may lack it (it reads 0).
+#define LATER_REAL(index, key, unit, rule, scaling, field, value, group, label, help)              \
+    REAL_ROW(index, key, unit, rule, scaling, field, value, group, label, help, 1)
 #define WHOLE(index, key, signature, rule, field, value, group, label, help)                       \
     {                                                                                              \
         {key, FF_WHOLE, signature, "", #value, value, rule, group, label, help, ALL, ""}, index,   \
-            -1, SCALED_AS_ENTERED, offsetof(parameter, field)                                      \
+            -1, SCALED_AS_ENTERED, offsetof(parameter, field), 0                                   \
     }
 #define SCHEME_REAL(index, key, value, label, help)                                                \
     {                                                                                              \
         {                                                                                          \
             key,    FF_REAL, "D",  "",       #value, value, FF_RULE_FRACTION,                      \
             SCHEME, label,   help, IMPLICIT, ""},                                                  \
-            -1, index, SCALED_AS_ENTERED, 0                                                        \
+            -1, index, SCALED_AS_ENTERED, 0, 0                                                     \
     }
 #define CHOICE(index, key, first, others, label, help)                                             \
     {                                                                                              \
         {key,  FF_CHOICE, "Ljava/lang/String;", "", first, 0, FF_RULE_CHOICE, SCHEME, label,       \
          help, ALL,       first "|" others},                                                       \
-            -1, index, SCALED_AS_ENTERED, 0                                                        \
+            -1, index, SCALED_AS_ENTERED, 0, 0                                                     \
     }
 
 // Every setting of a run, in form order. The defaults are a 10 cm column of a dry water-based
@@ -76,6 +81,7 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
      -1,
      SCHEME_SETTING_ACCURACY,
      SCALED_AS_ENTERED,
+     0,
      0},
 
     WHOLE(SETTING_NUM_SPACE, "numSpace", "I", FF_RULE_COUNT, numSpace, 150, GRID, "space intervals",
@@ -84,8 +90,9 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
          "time step", "length of one time step; the largest step of the implicit scheme"),
     WHOLE(SETTING_MAX_ITER, "maxIter", "J", FF_RULE_LIMIT, maxIter, 0, GRID, "iteration limit",
           "the run ends after maxIter + 1 iterations; 0: run until frozen"),
-    REAL(SETTING_MAX_TIME, "maxTime", "s", FF_RULE_NONNEGATIVE, SCALED_AS_ENTERED, maxTime, 0, GRID,
-         "time limit", "the run ends once this much time is simulated; 0: run until frozen"),
+    LATER_REAL(SETTING_MAX_TIME, "maxTime", "s", FF_RULE_NONNEGATIVE, SCALED_AS_ENTERED, maxTime, 0,
+               GRID, "time limit",
+               "the run ends once this much time is simulated; 0: run until frozen"),
 
     REAL(SETTING_TEMP_INITIAL, "tempInitial", "K", FF_RULE_ANY, SCALED_BY_TEMPERATURE, tInitial,
          293.15, TEMPERATURES, "initial temperature",
@@ -159,6 +166,7 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
      -1,
      SCHEME_SETTING_SAVE_EVERY,
      SCALED_AS_ENTERED,
+     0,
      0},
     WHOLE(SETTING_PLOT_FREQ, "plotFreq", "I", FF_RULE_COUNT, plotFreq, 1000, PERIODS,
           "display period", "iterations between display refreshes"),
@@ -169,6 +177,7 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
      -1,
      -1,
      SCALED_AS_ENTERED,
+     0,
      0},
 };
 
@@ -263,9 +272,18 @@ extern "C" int setting_is_whole(int index)
     return settings_table[index].signature[0] != 'D';
 }
 
+extern "C" double setting_default(int index)
+{
+    for (const setting_row& r : settings_rows)
+        if (r.intake == index) return r.row.defaultValue;
+    return 0;
+}
+
 extern "C" int setting_is_optional(int index)
 {
-    return index == SETTING_MAX_TIME;
+    for (const setting_row& r : settings_rows)
+        if (r.intake == index) return r.optional;
+    return 0;
 }
 
 extern "C" const char* setting_rule_name(setting_rule rule)

@@ -129,13 +129,13 @@ int read_watch(call_state* call, const settings_values* values, const scheme_val
     return throw_java(call->env, "java/lang/OutOfMemoryError", "no memory to watch the run");
 }
 
-// Why the loop ended, into the settings object's "int runEnd" when it has one (an engine_end);
-// nothing when an exception is pending already.
+// Why the loop ended, into the application's settings object's "int runEnd" (an engine_end);
+// nothing for another object, or when an exception is pending already. The field is known from
+// the load of the library, so no object pays a failed look-up for it.
 void tell_end(JNIEnv* env, jobject settings, const engine_result* result)
 {
     if (env->ExceptionCheck()) return;
-    jfieldID id;
-    if (!find_optional_field(env, settings, "runEnd", "I", &id)) return;
+    jfieldID id = run_end_field(env, settings);
     if (id != NULL) env->SetIntField(settings, id, (jint)result->end);
 }
 

@@ -10,15 +10,15 @@ namespace {
 const char* const illegal = "java/lang/IllegalArgumentException";
 
 // Looks the field of row k up and reads it into values; 0 with NoSuchFieldError pending. An
-// optional field the object lacks reads as 0.
+// optional field the object lacks reads as its default.
 int read_row(JNIEnv* env, jobject settings, jclass cls, int k, settings_values* values)
 {
     const setting& s = settings_table[k];
     const jfieldID id = env->GetFieldID(cls, s.key, s.signature);
     if (id == NULL && setting_is_optional(k)) {
         env->ExceptionClear(); // the NoSuchFieldError of a field that may be absent
-        values->real[k] = 0;
-        values->whole[k] = 0;
+        values->real[k] = setting_default(k);
+        values->whole[k] = (long long)setting_default(k);
         return 1;
     }
     if (id == NULL) return 0;

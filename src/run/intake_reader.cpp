@@ -19,6 +19,10 @@ extern "C" int read_settings(JNIEnv* env, jobject settings, settings_values* val
     jfieldID id[SETTINGS_COUNT];
     for (int k = 0; k < SETTINGS_COUNT; k++) {
         id[k] = env->GetFieldID(cls, settings_table[k].key, settings_table[k].signature);
+        if (id[k] == NULL && setting_is_optional(k)) {
+            env->ExceptionClear(); // the NoSuchFieldError of a field that may be absent
+            continue;
+        }
         if (id[k] == NULL) {
             // NoSuchFieldError is pending: nothing may be read through a failed identity.
             env->DeleteLocalRef(cls);
@@ -26,7 +30,13 @@ extern "C" int read_settings(JNIEnv* env, jobject settings, settings_values* val
         }
     }
     env->DeleteLocalRef(cls);
-    for (int k = 0; k < SETTINGS_COUNT; k++) read_setting(env, settings, id[k], k, values);
+    for (int k = 0; k < SETTINGS_COUNT; k++) {
+        if (id[k] != NULL) read_setting(env, settings, id[k], k, values);
+        else {
+            values->real[k] = setting_default(k);
+            values->whole[k] = (long long)setting_default(k);
+        }
+    }
     return 1;
 }
 

@@ -9,16 +9,20 @@
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../foamfreeze.h"
+#include "foamfreeze_engine_NativeApi.h"
 #include "run.h"
 
 namespace {
 
-jclass stringClass; // java.lang.String, global
-jclass objectClass; // java.lang.Object, global
-jclass nativeApi;   // foamfreeze.engine.NativeApi, global
+jclass stringClass;  // java.lang.String, global
+jclass objectClass;  // java.lang.Object, global
+jclass nativeApi;    // foamfreeze.engine.NativeApi, global
+jclass foamSettings; // foamfreeze.settings.FoamSettings, global; null without the application
+jfieldID runEnd;     // its "int runEnd"
 
 const char* const illegal = "java/lang/IllegalArgumentException";
 
@@ -148,26 +152,41 @@ std::string row_text(const ff_setting* s)
            + "\t" + s->help + "\t" + s->schemes + "\t" + s->choices;
 }
 
-jobjectArray JNICALL table(JNIEnv* env, jclass)
+jobjectArray table_answer(JNIEnv* env)
 {
     std::vector<std::string> rows;
     for (int k = 0; k < ff_settings_count(); k++) rows.push_back(row_text(ff_settings_row(k)));
     return java_texts(env, rows);
 }
 
-jobjectArray JNICALL groups(JNIEnv* env, jclass)
+jobjectArray JNICALL table(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return table_answer(env); });
+}
+
+jobjectArray groups_answer(JNIEnv* env)
 {
     std::vector<std::string> out;
     for (int k = 0; k < ff_settings_group_count(); k++) out.push_back(ff_settings_group(k));
     return java_texts(env, out);
 }
 
-jobjectArray JNICALL rules(JNIEnv* env, jclass)
+jobjectArray JNICALL groups(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return groups_answer(env); });
+}
+
+jobjectArray rules_answer(JNIEnv* env)
 {
     std::vector<std::string> out;
     for (int k = FF_RULE_ANY; k <= FF_RULE_NAME; k++)
         out.push_back(std::string(ff_rule_name((ff_rule)k)) + "\t" + ff_rule_allowed((ff_rule)k));
     return java_texts(env, out);
+}
+
+jobjectArray JNICALL rules(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return rules_answer(env); });
 }
 
 void add_problem(const ff_problem& p, std::vector<std::string>* out)
@@ -178,8 +197,8 @@ void add_problem(const ff_problem& p, std::vector<std::string>* out)
     out->push_back(p.message);
 }
 
-jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                           jobjectArray text, jdouble frontBytesPerNode)
+jobjectArray check_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                          jdouble frontBytesPerNode)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -192,8 +211,14 @@ jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray wh
     return java_texts(env, out);
 }
 
-jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                            jobjectArray text)
+jobjectArray JNICALL check(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                           jobjectArray text, jdouble frontBytesPerNode)
+{
+    return guarded<jobjectArray>(
+        env, [&] { return check_answer(env, real, whole, text, frontBytesPerNode); });
+}
+
+jobjectArray advise_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -220,8 +245,14 @@ jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray w
     return out;
 }
 
-jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                            jobjectArray text, jboolean grid, jboolean step)
+jobjectArray JNICALL advise(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                            jobjectArray text)
+{
+    return guarded<jobjectArray>(env, [&] { return advise_answer(env, real, whole, text); });
+}
+
+jobjectArray choose_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                           jboolean grid, jboolean step)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -243,8 +274,15 @@ jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray w
     return java_texts(env, out);
 }
 
-jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, jobjectArray text,
-                        jstring message)
+jobjectArray JNICALL choose(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                            jobjectArray text, jboolean grid, jboolean step)
+{
+    return guarded<jobjectArray>(env,
+                                 [&] { return choose_answer(env, real, whole, text, grid, step); });
+}
+
+jstring explain_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                       jstring message)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
@@ -255,17 +293,47 @@ jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole
     return java_text(env, out);
 }
 
-jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                                  jobjectArray text, jint nodes)
+jstring JNICALL explain(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, jobjectArray text,
+                        jstring message)
+{
+    return guarded<jstring>(env, [&] { return explain_answer(env, real, whole, text, message); });
+}
+
+jdoubleArray start_liquid_answer(JNIEnv* env, jdoubleArray real, jlongArray whole,
+                                 jobjectArray text, jint nodes)
 {
     java_values v;
     if (!read_java_values(env, real, whole, text, &v)) return NULL;
-    std::vector<double> liquid(nodes > 0 ? nodes : 1);
-    ff_start_liquid(&v.values, liquid.data(), nodes > 0 ? nodes : 0);
-    jdoubleArray out = env->NewDoubleArray(nodes > 0 ? nodes : 0);
-    if (out != NULL && nodes > 0) env->SetDoubleArrayRegion(out, 0, nodes, liquid.data());
+    // No more than the grid has, whatever was asked for.
+    const long all = ff_start_liquid(&v.values, NULL, 0);
+    const jsize count = (jsize)(nodes < 0 ? 0 : nodes < all ? nodes : all);
+    std::vector<double> liquid(count > 0 ? count : 1);
+    ff_start_liquid(&v.values, liquid.data(), count);
+    jdoubleArray out = env->NewDoubleArray(count);
+    if (out != NULL && count > 0) env->SetDoubleArrayRegion(out, 0, count, liquid.data());
     return out;
 }
+
+jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                                  jobjectArray text, jint nodes)
+{
+    return guarded<jdoubleArray>(
+        env, [&] { return start_liquid_answer(env, real, whole, text, nodes); });
+}
+
+// The compiler holds each native to the declaration the build generates from NativeApi.java.
+#define DECLARED(name, java)                                                                       \
+    static_assert(                                                                                 \
+        std::is_same<decltype(&name), decltype(&Java_foamfreeze_engine_NativeApi_##java)>::value,  \
+        #java " differs from its declaration in NativeApi.java")
+DECLARED(table, table);
+DECLARED(groups, groups);
+DECLARED(rules, rules);
+DECLARED(check, check);
+DECLARED(advise, advise);
+DECLARED(choose, choose);
+DECLARED(explain, explain);
+DECLARED(start_liquid, startLiquid);
 
 const JNINativeMethod methods[] = {
     {(char*)"startLiquid", (char*)"([D[J[Ljava/lang/String;I)[D", (void*)start_liquid},
@@ -293,6 +361,11 @@ jclass global_class(JNIEnv* env, const char* name)
 
 } // namespace
 
+jfieldID run_end_field(JNIEnv* env, jobject settings)
+{
+    return runEnd != NULL && env->IsInstanceOf(settings, foamSettings) ? runEnd : NULL;
+}
+
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
     JNIEnv* env;
@@ -306,5 +379,9 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         && env->RegisterNatives(nativeApi, methods, sizeof methods / sizeof methods[0]) != 0)
         env->ExceptionClear();
     if (!bind_native_run(env)) env->ExceptionClear();
+    // Its initialiser reads the table through NativeApi: it may run only now, once bound.
+    foamSettings = nativeApi != NULL ? global_class(env, "foamfreeze/settings/FoamSettings") : NULL;
+    runEnd = foamSettings != NULL ? env->GetFieldID(foamSettings, "runEnd", "I") : NULL;
+    if (runEnd == NULL) env->ExceptionClear();
     return JNI_VERSION_1_8;
 }

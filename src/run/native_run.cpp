@@ -7,9 +7,11 @@
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 
 #include "../api/api.h"
 #include "../model/model.h"
+#include "foamfreeze_engine_NativeRun.h"
 #include "run.h"
 
 namespace {
@@ -223,9 +225,8 @@ jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jo
     return outcome(env, &result);
 }
 
-jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
-                         jobjectArray text, jbyteArray report, jbyteArray profiles,
-                         jbyteArray fronts, jobject target)
+jobjectArray run_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                        jbyteArray report, jbyteArray profiles, jbyteArray fronts, jobject target)
 {
     if (target == NULL) {
         throw_java(env, "java/lang/NullPointerException", "the listener is null");
@@ -244,6 +245,17 @@ jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whol
     delete call;
     return out;
 }
+
+jobjectArray JNICALL run(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                         jobjectArray text, jbyteArray report, jbyteArray profiles,
+                         jbyteArray fronts, jobject target)
+{
+    return guarded<jobjectArray>(
+        env, [&] { return run_answer(env, real, whole, text, report, profiles, fronts, target); });
+}
+
+static_assert(std::is_same<decltype(&run), decltype(&Java_foamfreeze_engine_NativeRun_run)>::value,
+              "run differs from its declaration in NativeRun.java");
 
 const JNINativeMethod methods[] = {
     {(char*)"run",

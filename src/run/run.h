@@ -125,6 +125,8 @@ int check_lengths(JNIEnv* env, const jdoubleArray* arrays, int numSpace);
 #ifdef __cplusplus
 }
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 // The values NativeApi and NativeRun take: one entry per row of the public table in each of
@@ -139,6 +141,27 @@ int read_java_values(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectAr
 // Standard UTF-8 as a Java string (a broken sequence becomes U+FFFD); null with an exception
 // pending.
 jstring java_text(JNIEnv* env, const char* text);
+// The answer of body(), or a Java exception for a C++ one (OutOfMemoryError when memory ran
+// out), so that none crosses into the virtual machine.
+template <typename R, typename F>
+R guarded(JNIEnv* env, F body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        if (!env->ExceptionCheck())
+            throw_java(env, "java/lang/OutOfMemoryError", "no memory for the engine's answer");
+    } catch (const std::exception& e) {
+        if (!env->ExceptionCheck())
+            throw_java(env, "java/lang/IllegalStateException", "%s", e.what());
+    }
+    return R();
+}
+
+// The "int runEnd" field of the application's settings class when settings is one of it; null
+// otherwise (known from the load of the library).
+jfieldID run_end_field(JNIEnv* env, jobject settings);
+
 // Binds NativeRun's natives and caches what they need, when the library loads; 0 when the
 // application's classes are not there.
 int bind_native_run(JNIEnv* env);

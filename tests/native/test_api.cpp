@@ -136,6 +136,22 @@ TEST(Advise, TheImplicitSchemeHasNoLimits)
     EXPECT_NE(strstr(a.summary, "implicit scheme: steps adapt to relTol 1e-6"), nullptr);
 }
 
+// Values no check passed still give advice, not an exception out of the interface.
+TEST(Advise, AGridOfNoIntervalIsAWarningOnNumSpace)
+{
+    settings s("numSpace=-4");
+    ff_advice a;
+    ff_advise(&s.values, &a);
+    ASSERT_EQ(a.warningCount, 1);
+    EXPECT_STREQ(a.warning[0].key, "numSpace");
+    EXPECT_NE(strstr(a.warning[0].message, "at least one interval"), nullptr)
+        << a.warning[0].message;
+    char out[512];
+    ff_advise_explain(&s.values, "iteration 3: unstable, use a smaller timeInterv", out,
+                      sizeof out);
+    EXPECT_NE(strstr(out, "iteration 3: unstable; the cause: "), nullptr) << out;
+}
+
 TEST(Advise, AutoChoosesAStableGridAndStep)
 {
     settings s("");

@@ -49,7 +49,7 @@ public final class NativeApi {
      */
     public static native String[] choose(double[] real, long[] whole, String[] text, boolean grid, boolean step);
 
-    /** The liquid fraction at the first {@code nodes} nodes at the start, as the run builds the profiles. */
+    /** The liquid fraction at the first {@code nodes} nodes (at most the grid's) at the start, as the run builds the profiles. */
     public static native double[] startLiquid(double[] real, long[] whole, String[] text, int nodes);
 
     /** The message of a failed step with the cause the advice finds. */

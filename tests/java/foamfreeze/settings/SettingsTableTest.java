@@ -122,4 +122,22 @@ class SettingsTableTest {
             assertEquals(s.defaultValue(), read.get(s.key()), s.key());
         }
     }
+
+    /** The README's table of settings lists the engine's rows in its order, with their units and defaults. */
+    @Test
+    void theReadmeTableIsTheEnginesTable() throws Exception {
+        List<String> readme = new ArrayList<>();
+        for (String line : Files.readAllLines(Path.of(System.getProperty("foamfreeze.source"), "README.md"))) {
+            String[] f = line.split("\\|", -1);
+            if (f.length > 4 && f[1].trim().matches("`[A-Za-z]+`") && SettingsTable.setting(f[1].trim().replace("`", "")) != null) {
+                readme.add(f[1].trim().replace("`", "") + " [" + f[2].trim() + "] " + f[3].trim());
+            }
+        }
+        List<String> table = new ArrayList<>();
+        for (Setting s : SettingsTable.SETTINGS) {
+            String d = s.defaultValue() instanceof Double v ? NumberText.format(v) : String.valueOf(s.defaultValue());
+            table.add(s.key() + " [" + (s.unit().isEmpty() ? "-" : s.unit()) + "] " + d);
+        }
+        assertEquals(table, readme);
+    }
 }

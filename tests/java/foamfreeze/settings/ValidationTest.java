@@ -173,4 +173,26 @@ class ValidationTest {
         }
         assertTrue(Validation.problems(s).get(0).message().contains("must be > 0 (absolute temperature)"));
     }
+
+    /** Text that is no valid word crosses to the engine and back whole: an unpaired surrogate becomes U+FFFD, the rest stays. */
+    @Test
+    void anyTextOfAChoiceComesBackInTheMessage() {
+        FoamSettings s = new FoamSettings();
+        s.scheme = "\uD800x\uD83D\uDE00\u0000é";
+        List<Problem> p = Validation.problems(s);
+        assertEquals("scheme", p.get(0).key());
+        assertTrue(p.get(0).message().startsWith("\"scheme\" is \"\uFFFDx\uD83D\uDE00\uFFFDé\"; it must be explicit or implicit"),
+                p.get(0).message());
+    }
+
+    /** The start's liquid comes from the engine, for no more nodes than the grid has. */
+    @Test
+    void theStartLiquidIsTheGridsWhateverIsAskedFor() {
+        FoamSettings s = new FoamSettings();
+        s.numSpace = 10;
+        double[] all = s.startLiquid(Integer.MAX_VALUE);
+        assertEquals(11, all.length);
+        assertEquals(1e6 * 1e-9, all[3], 1e-18);
+        assertEquals(0, s.startLiquid(-1).length);
+    }
 }
