@@ -28,11 +28,14 @@ SCRIPTS = {
                 time.sleep(0.01)
             time.sleep(0.2)
             print("running", flush=True)
-        threading.Thread(target=watch, daemon=True).start()
+        watcher = threading.Thread(target=watch, daemon=True)
+        watcher.start()
         try:
             foamfreeze.sweep(ENDLESS, grid={"tempInitial": [290.0, 291.0]}, jobs=2, progress=False)
         except KeyboardInterrupt:
-            print("interrupted; threads left", threading.active_count() - 1, flush=True)
+            # The watcher may not have returned from its print yet: only the sweep's threads count.
+            left = [t for t in threading.enumerate() if t is not threading.main_thread() and t is not watcher]
+            print("interrupted; threads left", len(left), flush=True)
     """,
 }
 
