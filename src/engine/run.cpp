@@ -139,12 +139,21 @@ void tell_frozen(const observers& o, const engine_stepper* stepper, const void* 
     const double before = array_max(p->T[level_old(iter)], p->numSpace);
     const double after = array_max(p->T[level_new(iter)], p->numSpace);
     double time = ((double)(iter - 1) + (before - p->tFreeze) / (before - after)) * stepSeconds;
+    const double* warm = p->T[level_old(iter)];
+    double* seen = NULL; // the column at the located instant, where the scheme can show it
     if (stepper->freeze_time) {
         const double located = stepper->freeze_time(state);
         if (located >= 0) time = located;
+        const size_t nodes = (size_t)p->numSpace + 1;
+        if (located >= 0 && stepper->sample
+            && (seen = (double*)malloc(2 * nodes * sizeof(double))) != NULL
+            && stepper->sample((void*)state, p, located, seen, seen + nodes))
+            warm = seen + nodes;
     }
-    const double depth = pos_array_max(p->T[level_old(iter)], p->numSpace) * p->height
-                         * p->lengthScale / (double)p->numSpace;
+    // Where the fronts met: the node that was warmest as the column froze through.
+    const double depth =
+        pos_array_max(warm, p->numSpace) * p->height * p->lengthScale / (double)p->numSpace;
+    free(seen);
     for (int k = 0; k < o.count; k++)
         if (o.list[k].froze) o.list[k].froze(o.list[k].context, time, depth);
 }

@@ -48,6 +48,10 @@ struct implicit_state {
     double* keptTimes; // s
     double* kept;
     int keptCount, keptRoom;
+    // The state at the latest root of the freezing test, as the record holds it, so that the
+    // column can be seen at its located freezing instant; rootTime -1 while there is none.
+    double* rootValues;
+    double rootTime; // scaled
 };
 
 namespace {
@@ -291,13 +295,26 @@ int kept_room(implicit_state* state, const parameter* record, int wanted)
     return 1;
 }
 
+// Keeps the state at a root of the freezing test; without memory the root is still located.
+void keep_root(implicit_state* state, const parameter* record, double at)
+{
+    const size_t values = 2 * (size_t)(record->numSpace + 1);
+    if (state->rootValues == NULL) state->rootValues = (double*)malloc(values * sizeof(double));
+    if (state->rootValues == NULL) return;
+    record_values(state, record, N_VGetArrayPointer(state->y), state->rootValues,
+                  state->rootValues + record->numSpace + 1);
+    state->rootTime = at;
+}
+
 // Integrates to scaled time tout, noting the roots of the freezing test on the way (at most
 // max_roots_per_call of them an iteration: the rest of it is then integrated at once).
-int advance(implicit_state* state, double tout, double* reached, double* located, int* roots)
+int advance(implicit_state* state, const parameter* record, double tout, double* reached,
+            double* located, int* roots)
 {
     int flag = CVode(state->cvode, tout, state->y, reached, CV_NORMAL);
     for (; flag == CV_ROOT_RETURN && *roots < max_roots_per_call; (*roots)++) {
         *located = *reached;
+        keep_root(state, record, *reached);
         flag = CVode(state->cvode, tout, state->y, reached, CV_NORMAL);
     }
     return flag;
@@ -330,7 +347,7 @@ int advance_through_instants(implicit_state* state, const parameter* record, dou
     for (int kept = 0; kept < room && k <= last; kept++) {
         // The first of them in order, and the last instant of the iteration at the end.
         const double at = kept == room - 1 ? last * state->every : k * state->every;
-        flag = advance(state, fmin(at / scale, target), reached, located, roots);
+        flag = advance(state, record, fmin(at / scale, target), reached, located, roots);
         if (flag < 0) return flag;
         double* values_at = state->kept + (size_t)kept * values;
         record_values(state, record, N_VGetArrayPointer(state->y), values_at,
@@ -378,6 +395,7 @@ extern "C" implicit_state* implicit_start(parameter* record, const implicit_opti
     state->options = *options;
     state->freezeEnthalpy = implicit_enthalpy(record, record->tFreeze);
     state->frozenAt = -1;
+    state->rootTime = -1;
     if (!implicit_column_init(&state->column, record, options->bottom, options->wetLimit)) {
         say(message, size, "the implicit solver could not start: out of memory");
         implicit_finish(state);
@@ -410,7 +428,7 @@ extern "C" int implicit_step(implicit_state* state, parameter* record, int iter,
     // A root ends a call early: note the instant and go on to the end of the iteration.
     int roots = 0;
     int flag = advance_through_instants(state, record, reached, target, &reached, &located, &roots);
-    if (flag >= 0) flag = advance(state, target, &reached, &located, &roots);
+    if (flag >= 0) flag = advance(state, record, target, &reached, &located, &roots);
     if (flag < 0 && state->stopped) {
         // Stopped from outside: the state at the last internal step, which CVODE kept.
         CVodeGetCurrentTime(state->cvode, &reached);
@@ -447,6 +465,11 @@ extern "C" int implicit_sample(implicit_state* state, const parameter* record, d
                                double* alpha, double* T)
 {
     const size_t values = 2 * (size_t)(record->numSpace + 1);
+    if (state->rootTime >= 0 && state->rootTime * state->column.view.timeScale == time) {
+        memcpy(alpha, state->rootValues, values / 2 * sizeof(double));
+        memcpy(T, state->rootValues + values / 2, values / 2 * sizeof(double));
+        return 1;
+    }
     for (int k = 0; k < state->keptCount; k++)
         if (state->keptTimes[k] == time) {
             const double* kept = state->kept + (size_t)k * values;
@@ -531,6 +554,7 @@ extern "C" void implicit_finish(implicit_state* state)
     free(state->slopes);
     free(state->keptTimes);
     free(state->kept);
+    free(state->rootValues);
     implicit_column_free(&state->column);
     free(state);
 }

@@ -155,4 +155,21 @@ class TruthTest {
                 + "volume").matcher(r.out()).find(), r.out());
         assertTrue(Pattern.compile("over-wet layer: at most 0\\.\\d+ mm deep").matcher(r.out()).find(), r.out());
     }
+
+    // A step longer than the whole freezing: the fronts met where the column was warmest at the
+    // located instant, not where it was before the step (which gave 0.10 cm, the top node).
+    @Test
+    void theFrontsMeetWhereTheColumnFrozeWhateverTheStep() throws Exception {
+        Path settings = Path.of(System.getProperty("foamfreeze.source"), "examples", "wet-foam.properties");
+        Pattern met = Pattern.compile("the fronts met (\\d+\\.\\d+) cm below the top");
+        List<String> depths = new java.util.ArrayList<>();
+        for (String step : List.of("20000", "600")) {
+            Jar.Result r = run("run", "--settings", settings.toString(), "--set", "timeInterv=" + step, "--set",
+                    "accuracy=0", "--report", "met-" + step + ".txt");
+            Matcher m = met.matcher(r.out());
+            assertTrue(m.find(), r.out());
+            depths.add(m.group(1));
+        }
+        assertEquals(depths.get(1), depths.get(0), "meeting depth with one step against ten-minute steps");
+    }
 }
