@@ -28,6 +28,9 @@ final class RunSummary {
             String when = outcome.failed() ? " at the failure" : frozen ? " to full freezing" : "";
             double simulated = frozen && !Double.isNaN(end.frozenTime()) ? end.frozenTime() : end.simulatedTime();
             out.printf(Locale.ROOT, "  simulated time%s: %s s (%s)%n", when, seconds(simulated), Snapshot.duration(simulated));
+            if (outcome.estimate() != null) {
+                out.println("  " + outcome.estimate().line(request.settings().numSpace));
+            }
             if (!broken && end.fronts.met()) {
                 out.printf(Locale.ROOT, "  frozen share:   100 %% (the fronts met %.2f cm below the top after %s s, %s)%n",
                         100 * end.fronts.metDepth, seconds(end.frozenTime()), Snapshot.duration(end.frozenTime()));

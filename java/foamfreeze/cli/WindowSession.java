@@ -50,7 +50,10 @@ public final class WindowSession implements RunSession {
                 what.add(o.cause());
             }
             what.addAll(o.notes());
-            return new SessionEnd(kind, o.words(), what.isEmpty() ? null : String.join("; ", what), o.end(), o.written(),
+            // The status line after the run says its error estimate too.
+            String words = o.estimate() == null ? o.words()
+                    : o.words() + "; " + o.estimate().line(request.settings().numSpace);
+            return new SessionEnd(kind, words, what.isEmpty() ? null : String.join("; ", what), o.end(), o.written(),
                     o.notes());
         } catch (SettingsException e) {
             return SessionEnd.refused(e.getMessage());
