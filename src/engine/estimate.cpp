@@ -137,9 +137,9 @@ int refinement(const engine_stepper* stepper)
 
 } // namespace
 
-extern "C" int engine_estimate_error(const settings_values* settings, const engine_stepper* stepper,
-                                     const void* options, double fineTime,
-                                     engine_estimate* estimate)
+extern "C" int engine_estimate_coarser(const settings_values* settings,
+                                       const engine_stepper* stepper, settings_values* coarse,
+                                       engine_estimate* estimate)
 {
     memset(estimate, 0, sizeof *estimate);
     estimate->order = estimate->converged = estimate->error = NAN;
@@ -153,6 +153,27 @@ extern "C" int engine_estimate_error(const settings_values* settings, const engi
                       "a grid of %lld intervals is too coarse to divide by %d twice: the estimate "
                       "needs at least %d",
                       N, by, by * by * smallest_grid);
+    for (int k = 1; k < 3; k++) coarse[k - 1] = coarser(settings, stepper, estimate->grids[k]);
+    return 1;
+}
+
+extern "C" int engine_estimate_error(const settings_values* settings, const engine_stepper* stepper,
+                                     const void* options, double fineTime,
+                                     engine_estimate* estimate)
+{
+    settings_values coarse[2];
+    if (!engine_estimate_coarser(settings, stepper, coarse, estimate)) return 0;
+    return engine_estimate_on(settings, coarse, stepper, options, fineTime, estimate);
+}
+
+extern "C" int engine_estimate_on(const settings_values* settings, const settings_values* coarse,
+                                  const engine_stepper* stepper, const void* options,
+                                  double fineTime, engine_estimate* estimate)
+{
+    memset(estimate, 0, sizeof *estimate);
+    estimate->order = estimate->converged = estimate->error = NAN;
+    estimate->grids[0] = (int)settings->whole[SETTING_NUM_SPACE];
+    for (int k = 1; k < 3; k++) estimate->grids[k] = (int)coarse[k - 1].whole[SETTING_NUM_SPACE];
     engine_result result;
     estimate->times[0] =
         isfinite(fineTime) ? fineTime : engine_freezing_time(settings, stepper, options, &result);
@@ -160,22 +181,21 @@ extern "C" int engine_estimate_error(const settings_values* settings, const engi
         return cannot(estimate, "the run on %d intervals did not freeze: %s", estimate->grids[0],
                       result.message);
     for (int k = 1; k < 3; k++) {
-        const settings_values s = coarser(settings, stepper, estimate->grids[k]);
-        estimate->times[k] = engine_freezing_time(&s, stepper, options, &result);
+        estimate->times[k] = engine_freezing_time(&coarse[k - 1], stepper, options, &result);
         if (!isfinite(estimate->times[k]))
             return cannot(estimate, "the coarse run on %d intervals failed: %s", estimate->grids[k],
                           result.message);
     }
     const double* t = estimate->times;
     const int* n = estimate->grids;
-    const double fine = t[0] - t[1], coarse = t[1] - t[2];
+    const double fine = t[0] - t[1], coarseMove = t[1] - t[2];
     estimate->made = 1;
-    if (fine == 0 && coarse == 0) {
+    if (fine == 0 && coarseMove == 0) {
         estimate->converged = t[0];
         estimate->error = 0;
         return 1;
     }
-    const double ratio = coarse / fine;
+    const double ratio = coarseMove / fine;
     if (fine != 0 && ratio >= moves(n, lowest_order) && ratio <= moves(n, highest_order)) {
         // moves() grows with p: the observed order by bisection.
         double lo = lowest_order, hi = highest_order;
@@ -192,7 +212,7 @@ extern "C" int engine_estimate_error(const settings_values* settings, const engi
                  "the grids show no order from %g to %g (from %d to %d intervals the time moves "
                  "by %+.4g s, from %d to %d by %+.4g s): the estimate is the whole move from %d "
                  "intervals, on the safe side",
-                 lowest_order, highest_order, n[2], n[1], -coarse, n[1], n[0], -fine, n[1]);
+                 lowest_order, highest_order, n[2], n[1], -coarseMove, n[1], n[0], -fine, n[1]);
     }
     const double correction = fine / (pow((double)n[0] / n[1], estimate->order) - 1);
     estimate->converged = t[0] + correction;

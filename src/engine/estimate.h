@@ -37,6 +37,16 @@ typedef struct engine_estimate {
 int engine_estimate_error(const settings_values* settings, const engine_stepper* stepper,
                           const void* options, double fineTime, engine_estimate* estimate);
 
+// The two coarser settings engine_estimate_error solves (grids and steps as it says), into
+// coarse[0] and coarse[1]; 0 with the reason in estimate->why when the grid is too coarse.
+int engine_estimate_coarser(const settings_values* settings, const engine_stepper* stepper,
+                            settings_values* coarse, engine_estimate* estimate);
+// The estimate from the run's settings and two coarser ones a caller chose (coarse[0] the finer
+// of the two), as engine_estimate_error makes it.
+int engine_estimate_on(const settings_values* settings, const settings_values* coarse,
+                       const engine_stepper* stepper, const void* options, double fineTime,
+                       engine_estimate* estimate);
+
 #ifdef __cplusplus
 }
 #endif

@@ -62,11 +62,11 @@ public record ErrorEstimate(boolean asked, boolean made, boolean conservative, i
 
     /**
      * "time to full freezing: 4.25 h (grid 400; estimated error 0.3 %, converged value 4.26 h from
-     * 100/200/400, order 2.00)", or "error estimate: " and the reason there is none.
+     * 100/200/400, order 2.00)", or "no error estimate: " and the reason.
      */
     public String line(int numSpace) {
         if (!made) {
-            return "error estimate: " + words();
+            return words();
         }
         return "time to full freezing: " + Duration.text(times[0]) + " (grid " + numSpace + "; " + words() + ")";
     }
