@@ -277,8 +277,8 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     if r.outcome == "frozen" and r.freezing_time is not None:
         r.error_estimate = _engine.estimate(_settings.engine_values(values), r.freezing_time)
     elif float(values.get("accuracy", 0) or 0) > 0:
-        r.error_estimate = {"made": False, "why": "the column did not freeze, so there is no time "
-                            "to full freezing to estimate"}
+        r.error_estimate = {"made": False, "why": "no error estimate: the column did not freeze "
+                            "within the run"}
     r._folder = weakref.finalize(r, shutil.rmtree, folder, True)
     return r
 

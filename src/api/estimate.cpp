@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "../engine/estimate.h"
 #include "api.h"
 
@@ -90,4 +92,72 @@ extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_es
     out->error = e.error;
     snprintf(out->why, sizeof out->why, "%s", e.why);
     return out->made;
+}
+
+namespace {
+
+const int finest_auto = 16; // times the first choice: the finest grid auto tries for accuracy
+
+std::string percent(double relative)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.2g", 100 * relative);
+    return text;
+}
+
+} // namespace
+
+int api_auto_accuracy(ff_values* values, int timeInterv, ff_auto* out)
+{
+    settings_values v;
+    scheme_values scheme;
+    api_engine_values(values, &v, &scheme);
+    const double wanted = scheme.real[SCHEME_SETTING_ACCURACY];
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    // The explicit scheme's grid is held by stability: a finer one costs eight times the steps.
+    if (!(wanted > 0) || chosen->stepper == &engine_explicit) return 1;
+    const int row = ff_settings_find("numSpace"), stepRow = ff_settings_find("timeInterv");
+    const int first = (int)values->whole[row];
+    std::string tried;
+    for (int grid = first;; grid *= 2) {
+        values->whole[row] = grid;
+        if (timeInterv) {
+            ff_auto step = {};
+            api_engine_values(values, &v, &scheme);
+            const double dt = chosen->step(&v, &scheme, &step);
+            if (!(dt > 0)) {
+                out->problem = step.problem;
+                return 0;
+            }
+            values->real[stepRow] = dt;
+            snprintf(out->line[1], sizeof out->line[1], "%s", step.line[0]);
+        }
+        ff_estimate e;
+        ff_estimate_error(values, NAN, &e);
+        char* line = out->line[0];
+        const size_t size = sizeof out->line[0];
+        if (!e.made) {
+            snprintf(line, size, "numSpace = auto: %d (the accuracy could not be checked: %.400s)",
+                     grid, e.why);
+            return 1;
+        }
+        const std::string found = percent(e.error) + " %";
+        if (e.error <= wanted) {
+            snprintf(line, size,
+                     "numSpace = auto: %d (the time to full freezing estimated %s off from "
+                     "%d/%d/%d, within accuracy %g%s%s)",
+                     grid, found.c_str(), e.grids[2], e.grids[1], e.grids[0], wanted,
+                     tried.empty() ? "" : "; ", tried.c_str());
+            return 1;
+        }
+        tried += (tried.empty() ? "" : ", ") + std::to_string(grid) + " was " + found;
+        if (grid > (FF_LARGEST_AUTO_GRID >> 1) || 2 * grid > finest_auto * first) {
+            snprintf(line, size,
+                     "numSpace = auto: %d, the finest grid auto tries (%d times its first choice), "
+                     "whose time to full freezing is still estimated %s off, above accuracy %g: "
+                     "give numSpace or a larger accuracy",
+                     grid, finest_auto, found.c_str(), wanted);
+            return 1;
+        }
+    }
 }

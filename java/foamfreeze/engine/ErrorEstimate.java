@@ -34,8 +34,7 @@ public record ErrorEstimate(boolean asked, boolean made, boolean conservative, i
             return null;
         }
         if (failed || !end.started || end.end != RunEnd.FROZEN || Double.isNaN(end.frozenTime())) {
-            return none("the column did not freeze" + (failed ? " (the run failed)" : "")
-                    + ", so there is no time to full freezing to estimate");
+            return none("the column did not freeze" + (failed ? ": the run failed" : " within the run"));
         }
         return of(settings, end.frozenTime());
     }
