@@ -107,7 +107,7 @@ std::string percent(double relative)
 
 } // namespace
 
-int api_auto_accuracy(ff_values* values, int timeInterv, ff_auto* out)
+int api_auto_accuracy(ff_values* values, ff_auto* out)
 {
     settings_values v;
     scheme_values scheme;
@@ -116,22 +116,11 @@ int api_auto_accuracy(ff_values* values, int timeInterv, ff_auto* out)
     const api_scheme* chosen = api_scheme_of(&scheme);
     // The explicit scheme's grid is held by stability: a finer one costs eight times the steps.
     if (!(wanted > 0) || chosen->stepper == &engine_explicit) return 1;
-    const int row = ff_settings_find("numSpace"), stepRow = ff_settings_find("timeInterv");
+    const int row = ff_settings_find("numSpace");
     const int first = (int)values->whole[row];
     std::string tried;
     for (int grid = first;; grid *= 2) {
         values->whole[row] = grid;
-        if (timeInterv) {
-            ff_auto step = {};
-            api_engine_values(values, &v, &scheme);
-            const double dt = chosen->step(&v, &scheme, &step);
-            if (!(dt > 0)) {
-                out->problem = step.problem;
-                return 0;
-            }
-            values->real[stepRow] = dt;
-            snprintf(out->line[1], sizeof out->line[1], "%s", step.line[0]);
-        }
         ff_estimate e;
         ff_estimate_error(values, NAN, &e);
         char* line = out->line[0];

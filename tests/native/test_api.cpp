@@ -164,4 +164,20 @@ TEST(Advise, AutoChoosesAStableGridAndStep)
     EXPECT_LE(s.values.real[ff_settings_find("timeInterv")], 0.5 * a.maxTimeInterv);
 }
 
+// numSpace = auto for accuracy on the 5 % closed column of the wet-foam example: 100 intervals
+// are estimated 1 % off, 200 meet 0.5 %; without accuracy the first choice stays.
+TEST(Advise, AutoRefinesTheImplicitGridUntilTheEstimateMeetsAccuracy)
+{
+    const std::string column = "scheme=implicit phiD=5e-8 thermCond=0.6 cp=4180 timeInterv=10 "
+                               "maxIter=0 tempInitial=293.15 tempTop=253.15 tempBottom=253.15 ";
+    settings s(column + "accuracy=0.005");
+    ff_auto chosen;
+    ASSERT_TRUE(ff_advise_auto(&s.values, 1, 0, &chosen)) << chosen.problem.message;
+    EXPECT_EQ(s.values.whole[ff_settings_find("numSpace")], 200) << chosen.line[0];
+    EXPECT_NE(strstr(chosen.line[0], "within accuracy 0.005; 100 was "), nullptr) << chosen.line[0];
+    settings off(column + "accuracy=0");
+    ASSERT_TRUE(ff_advise_auto(&off.values, 1, 0, &chosen)) << chosen.problem.message;
+    EXPECT_EQ(off.values.whole[ff_settings_find("numSpace")], 100) << chosen.line[0];
+}
+
 } // namespace
