@@ -179,6 +179,12 @@ typedef struct ff_estimate {
 // is the run's own located freezing time in s, NaN to solve it here as well. Returns made.
 int ff_estimate_error(const ff_values* values, double fineTime, ff_estimate* out);
 
+// How far the latent-heat peak of width cW moves the fronts from a sharp front's, relative (the
+// similarity solutions of the run's temperatures at the end where it moves them most; NaN where
+// no end is below freezing), with a line of advice in out where it is 0.5 % or more ("" else).
+// Milliseconds: for a run, not for every keystroke.
+double ff_advise_peak(const ff_values* values, char* out, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

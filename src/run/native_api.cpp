@@ -358,6 +358,20 @@ jobjectArray JNICALL estimate(JNIEnv* env, jclass, jdoubleArray real, jlongArray
                                  [&] { return estimate_answer(env, real, whole, text, fineTime); });
 }
 
+jstring peak_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text)
+{
+    java_values v;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
+    char out[1024];
+    ff_advise_peak(&v.values, out, sizeof out);
+    return java_text(env, out);
+}
+
+jstring JNICALL peak(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, jobjectArray text)
+{
+    return guarded<jstring>(env, [&] { return peak_answer(env, real, whole, text); });
+}
+
 // The compiler holds each native to the declaration the build generates from NativeApi.java.
 #define DECLARED(name, java)                                                                       \
     static_assert(                                                                                 \
@@ -372,6 +386,7 @@ DECLARED(choose, choose);
 DECLARED(explain, explain);
 DECLARED(start_liquid, startLiquid);
 DECLARED(estimate, estimate);
+DECLARED(peak, peak);
 
 const JNINativeMethod methods[] = {
     {(char*)"startLiquid", (char*)"([D[J[Ljava/lang/String;I)[D", (void*)start_liquid},
@@ -383,6 +398,7 @@ const JNINativeMethod methods[] = {
     {(char*)"choose", (char*)"([D[J[Ljava/lang/String;ZZ)[Ljava/lang/String;", (void*)choose},
     {(char*)"explain", (char*)"([D[J[Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
      (void*)explain},
+    {(char*)"peak", (char*)"([D[J[Ljava/lang/String;)Ljava/lang/String;", (void*)peak},
     {(char*)"estimate", (char*)"([D[J[Ljava/lang/String;D)[Ljava/lang/Object;", (void*)estimate},
 };
 

@@ -60,6 +60,12 @@ public final class NativeApi {
      */
     public static native Object[] estimate(double[] real, long[] whole, String[] text, double fineTime);
 
+    /**
+     * How far the latent-heat peak of width cW may move the fronts from a sharp front's, as a line
+     * of advice; "" where it is under 0.5 %. Milliseconds: once per run.
+     */
+    public static native String peak(double[] real, long[] whole, String[] text);
+
     /** The message of a failed step with the cause the advice finds. */
     public static native String explain(double[] real, long[] whole, String[] text, String message);
 }
