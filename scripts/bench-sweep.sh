@@ -2,13 +2,17 @@
 # Speed of local sweeps against what the machine allows, measured in the same run:
 #  - the ceiling: the speed-up of as many CPU-bound processes as cores over one alone (virtual
 #    cores that share hardware give less than the number of cores);
-#  - equal points, one default-size point per core, as whole commands: --jobs = cores against
-#    --jobs 1 (goal: at least 0.9 x the ceiling);
+#  - the same ceiling for this work: one point per core as separate processes at once against
+#    one alone (the engine's vector arithmetic shares more of a core than the ceiling's loop);
+#  - equal points, one per core, as whole commands: --jobs = cores against --jobs 1 (goal: at
+#    least 0.9 x the ceiling); points of a few seconds, so that the command's own start and end
+#    (about 0.5 s) are small against the work;
 #  - many short implicit points (BENCH_SWEEP_MANY, default 2000; 10000 as in the goal): points per
 #    second of the sweep against one point's rate alone x the ceiling (goal: at least 0.9).
 # Usage: scripts/bench-sweep.sh [BUILD_DIR]
 #   BENCH_SWEEP_ROUNDS=N   the median of N rounds (default 1)
-#   BENCH_SWEEP_SET="numSpace = 300; timeInterv = 0.0125"   settings lines for larger equal points
+#   BENCH_SWEEP_SET="numSpace = 300; timeInterv = 0.0125"   settings lines of the equal points
+#                          (this is the default; BENCH_SWEEP_SET= gives default-size points)
 #   BENCH_SWEEP_MANY=0     leaves the many short points out
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +24,8 @@ many=${BENCH_SWEEP_MANY:-2000}
 cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-jar=(java -Dfoamfreeze.library="$dir/libfoamfreeze.so" -jar "$dir/foamfreeze.jar")
+# Started as the installed launcher starts a sweep.
+jar=(java -XX:TieredStopAtLevel=1 -Dfoamfreeze.library="$dir/libfoamfreeze.so" -jar "$dir/foamfreeze.jar")
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f\n", b - a }'; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -44,7 +49,8 @@ echo "ceiling: $cores CPU-bound processes at once run $ceiling times as fast as 
 
 # The same default column at every point: equal work, each in its own folder.
 values=$(printf '293.15, %.0s' $(seq "$cores"))
-{ tr ';' '\n' <<<"${BENCH_SWEEP_SET:-}"; echo; printf 'sweep.tempInitial = %s\n' "${values%, }"; } >"$work/equal.properties"
+set_lines=${BENCH_SWEEP_SET-numSpace = 300; timeInterv = 0.0125}
+{ tr ';' '\n' <<<"$set_lines"; echo; printf 'sweep.tempInitial = %s\n' "${values%, }"; } >"$work/equal.properties"
 # Seconds for one whole sweep command with N threads, into a fresh folder.
 timed() {
   local out=$work/out-$1-$RANDOM start
@@ -55,13 +61,32 @@ timed() {
 }
 one=$("${jar[@]}" sweep "$work/equal.properties" --point 0 --out "$work/one" >/dev/null 2>&1
       sed -n 's/^wallTime = //p' "$work/one/point-0000/result.properties")
-echo "one point alone: $(printf '%.2f' "$one") s of run${BENCH_SWEEP_SET:+ (with: $BENCH_SWEEP_SET)}"
+echo "one point alone: $(printf '%.2f' "$one") s of run${set_lines:+ (with: $set_lines)}"
+# The ceiling of this work: each point as a command of its own, one alone, then all at once.
+alone() {
+  local start
+  start=$(now)
+  "${jar[@]}" sweep "$work/equal.properties" --point "$1" --out "$work/alone-$1-$2" >/dev/null 2>&1
+  since "$start"
+}
+processes_round() {
+  local one all start
+  one=$(alone 0 "$RANDOM")
+  start=$(now)
+  for i in $(seq 0 $((cores - 1))); do alone "$i" "$RANDOM" >/dev/null & done
+  wait
+  all=$(since "$start")
+  rm -rf "$work"/alone-*
+  awk -v o="$one" -v a="$all" -v n="$cores" 'BEGIN { printf "%.2f\n", n * o / a }'
+}
 serial=$(for _ in $(seq "$rounds"); do timed 1; done | median)
 parallel=$(for _ in $(seq "$rounds"); do timed "$cores"; done | median)
-awk -v s="$serial" -v p="$parallel" -v n="$cores" -v c="$ceiling" 'BEGIN {
+processes=$(for _ in $(seq "$rounds"); do processes_round; done | median)
+echo "the same points as $cores separate commands at once run $processes times as fast as one alone"
+awk -v s="$serial" -v p="$parallel" -v n="$cores" -v c="$ceiling" -v q="$processes" 'BEGIN {
   up = s / p
-  printf "equal points: %d of them, --jobs 1 %.2f s, --jobs %d %.2f s; speed-up %.2f = %.2f x the ceiling (goal >= 0.9): %s\n",
-         n, s, n, p, up, up / c, (up >= 0.9 * c ? "met" : "not met")
+  printf "equal points: %d of them, --jobs 1 %.2f s, --jobs %d %.2f s; speed-up %.2f = %.2f x the ceiling (goal >= 0.9): %s; %.2f x separate commands of the same points\n",
+         n, s, n, p, up, up / c, (up >= 0.9 * c ? "met" : "not met"), up / q
 }'
 
 [ "$many" -gt 0 ] || exit 0

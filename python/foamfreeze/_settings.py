@@ -208,6 +208,24 @@ def settings_text(values, comments=()):
     return "\n".join(lines) + "\n"
 
 
+def file_text(values):
+    """The complete settings file of ``values`` byte for byte as the runner writes it (every
+    group, every key's label, unit and help, the numbers in the library's own form): a sweep
+    point's ``settings.properties``, whose SHA-256 is the point's hash."""
+    lines = ["# foamfreeze settings (java -jar foamfreeze.jar run --settings FILE)"]
+    for group in _engine.groups():
+        lines += ["", f"# {group}"]
+        for key, row in TABLE.items():
+            if row["group"] != group:
+                continue
+            unit = f" ({row['unit']})" if row["unit"] else ""
+            value = values[key]
+            if row["type"] == "real" and value != "auto":
+                value = _engine.number_text(float(value))
+            lines += [f"# {row['label']}{unit}: {row['help']}", f"{key} = {value}"]
+    return "\n".join(lines) + "\n"
+
+
 def format_value(value):
     if isinstance(value, float):
         return repr(value)

@@ -72,17 +72,53 @@ def _status(run):
     return {"failed": "unstable", "stopped": "stopped"}.get(run.outcome, "done")
 
 
-def _result_text(row, varied, digest):
+def _number(value):
+    """A number of a result file as the Java side writes and reads it (NaN, Infinity)."""
+    value = float(value)
+    if math.isnan(value):
+        return "NaN"
+    if math.isinf(value):
+        return "Infinity" if value > 0 else "-Infinity"
+    return repr(value)
+
+
+def _result_text(row, varied, digest, run):
+    """result.properties with every key foamfreeze sweep writes, so either side resumes it."""
+    depth = run.meeting_depth if run is not None and run.meeting_depth is not None else math.nan
+    pool = run.pool_depth if run is not None and run.pool_depth is not None else math.nan
     lines = ["# foamfreeze sweep point", f"index = {row['index']}"]
     lines += [f"varied.{k} = {_settings.format_value(v)}" for k, v in varied.items()]
     lines += [f"hash = {digest}", f"status = {row['status']}",
               "message = " + " ".join(str(row["message"]).splitlines()),
               f"iterations = {row['iterations']}",
-              f"timeToFreeze = {row['time_to_freeze_s']!r}", f"frontTop = {row['front_top_m']!r}",
-              f"frontBottom = {row['front_bottom_m']!r}",
-              f"liquidStart = {row['liquid_start_m']!r}", f"liquidEnd = {row['liquid_end_m']!r}",
-              f"wallTime = {row['wall_time_s']!r}"]
+              f"timeToFreeze = {_number(row['time_to_freeze_s'])}",
+              f"frontTop = {_number(row['front_top_m'])}",
+              f"frontBottom = {_number(row['front_bottom_m'])}",
+              f"liquidStart = {_number(row['liquid_start_m'])}",
+              f"liquidEnd = {_number(row['liquid_end_m'])}",
+              f"wallTime = {_number(row['wall_time_s'])}",
+              f"endReason = {run.outcome if run is not None else ''}",
+              f"meetingDepth = {_number(depth)}", f"poolDepth = {_number(pool)}",
+              f"numSpace = {run.settings['numSpace'] if run is not None else 0}",
+              f"timeInterv = {_number(run.settings['timeInterv'] if run is not None else math.nan)}"]
     return "\n".join(lines) + "\n"
+
+
+def _kept_row(index, varied, old, report):
+    """The row of a point finished earlier (by either side), from its result file; its run when
+    the folder kept the report."""
+    def number(key):
+        try:
+            return float(old.get(key, "nan"))
+        except ValueError:
+            return math.nan
+    row = {"index": index, **varied, "status": old["status"], "message": old.get("message", ""),
+           "iterations": int(old.get("iterations", "0")),
+           "time_to_freeze_s": number("timeToFreeze"), "front_top_m": number("frontTop"),
+           "front_bottom_m": number("frontBottom"), "liquid_start_m": number("liquidStart"),
+           "liquid_end_m": number("liquidEnd"), "wall_time_s": number("wallTime")}
+    row["run"] = _files.load(report) if os.path.isfile(report) else None
+    return row
 
 
 def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
@@ -118,15 +154,15 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
         if folder is not None:
             os.makedirs(folder, exist_ok=True)
             report = os.path.join(folder, REPORT)
-            values = {**values, "fileName": report}
-            text = _settings.settings_text(values, ["foamfreeze sweep point settings"])
+            # The point's settings file and hash as foamfreeze sweep makes them (the report named
+            # beside it), so that either side takes over the points the other finished.
+            text = _settings.file_text({**values, "fileName": REPORT})
             digest = hashlib.sha256(text.encode("utf-8")).hexdigest()
+            values = {**values, "fileName": report}
             old = _read_result(os.path.join(folder, RESULT))
             if old is not None and old.get("hash") == digest and old.get("status") in (
                     "done", "unstable"):
-                loaded = _files.load(report)
-                return _row(index, varied, old["status"], old.get("message", ""), loaded,
-                            float(old.get("wallTime", "nan")))
+                return _kept_row(index, varied, old, report)
             # A result of other settings goes first: the folder then holds no finished point.
             try:
                 os.unlink(os.path.join(folder, RESULT))
@@ -143,7 +179,7 @@ def sweep(base=None, grid=None, zip=None, jobs=None, out=None, progress=True):
         if folder is not None and status != "stopped":
             run._held_in(run.save(os.path.join(folder, REPORT)))
             _files.atomic_write(os.path.join(folder, RESULT),
-                                lambda f: f.write(_result_text(row, varied, digest).encode()))
+                                lambda f: f.write(_result_text(row, varied, digest, run).encode()))
         return row
 
     bar = None

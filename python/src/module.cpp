@@ -411,6 +411,21 @@ PYBIND11_MODULE(_engine, m)
         .def("set", [](stop_token& t) { t.stop.store(1); })
         .def_property_readonly("is_set", [](const stop_token& t) { return t.stop.load() != 0; });
     m.def("table", &table_rows, "The rows of the engine's settings tables.");
+    m.def(
+        "groups",
+        [] {
+            py::list out;
+            for (int k = 0; k < ff_settings_group_count(); k++) out.append(ff_settings_group(k));
+            return out;
+        },
+        "The groups of the settings, in the order settings files list them.");
+    m.def(
+        "number_text",
+        [](double value) {
+            char text[64];
+            return std::string(ff_number_text(value, text, sizeof text));
+        },
+        py::arg("value"), "A double as settings files write it: short, and exact when read back.");
     m.def("check", &check, py::arg("settings"),
           "Every problem (errors and warnings) the engine finds in the settings.");
     m.def("choose_auto", &choose_auto, py::arg("settings"), py::arg("numSpace"),

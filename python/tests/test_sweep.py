@@ -52,3 +52,52 @@ def test_a_sweep_folder_is_written_and_resumed(short, tmp_path):
     changed = foamfreeze.sweep({**short, "cW": 1.5}, grid=grid, out=out, progress=False)
     assert all(os.stat(out / p / "report.txt").st_mtime_ns != t for p, t in stamps.items())
     assert list(changed.status) == list(first.status)
+
+
+def _java_sweep_file(tmp_path, short, values, name="temps"):
+    lines = [f"{k} = {v}" for k, v in short.items()]
+    lines.append("sweep.tempInitial = " + ", ".join(str(v) for v in values))
+    path = tmp_path / f"{name}.properties"
+    path.write_text("\n".join(lines) + "\n")
+    return path
+
+
+def _stamps(out):
+    return {p: os.stat(out / p / "report.txt").st_mtime_ns for p in sorted(os.listdir(out))
+            if p.startswith("point-")}
+
+
+def test_a_folder_is_resumed_across_java_and_python_in_both_directions(short, tmp_path, runner):
+    temps = [283.15, 293.15]
+    sweep_file = _java_sweep_file(tmp_path, short, temps)
+    # Java writes, Python resumes: nothing runs again, and the rows are Java's results.
+    by_java = tmp_path / "by-java"
+    done = runner("sweep", str(sweep_file), "--jobs", "2", "--out", str(by_java))
+    assert done.returncode == 0, done.stderr
+    stamps = _stamps(by_java)
+    table = foamfreeze.sweep(short, grid={"tempInitial": temps}, out=by_java, progress=False)
+    assert _stamps(by_java) == stamps and list(table.status) == ["done", "done"]
+    java_rows = pd.read_csv(by_java / "summary.csv")
+    assert list(table.time_to_freeze_s) == list(java_rows.time_to_freeze_s)
+    assert all(r.report_bytes == (by_java / f"point-000{i}" / "report.txt").read_bytes()
+               for i, r in enumerate(table.run))
+    # Python writes, Java resumes the same settings files (same bytes, same hash) without a run.
+    by_python = tmp_path / "by-python"
+    first = foamfreeze.sweep(short, grid={"tempInitial": temps}, out=by_python, progress=False)
+    for i in range(len(temps)):
+        name = f"point-000{i}/settings.properties"
+        assert (by_python / name).read_bytes() == (by_java / name).read_bytes()
+    stamps = _stamps(by_python)
+    again = runner("sweep", str(sweep_file), "--out", str(by_python))
+    assert again.returncode == 0, again.stderr
+    assert _stamps(by_python) == stamps
+    java_rows = pd.read_csv(by_python / "summary.csv")
+    assert list(java_rows.status) == ["done", "done"]
+    assert list(java_rows.time_to_freeze_s) == list(first.time_to_freeze_s)
+    # Points of other settings in a folder without a record are another sweep's: refused.
+    by_python_too = tmp_path / "by-python-too"
+    foamfreeze.sweep(short, grid={"tempInitial": [273.65]}, out=by_python_too, progress=False)
+    stamps = _stamps(by_python_too)
+    other = runner("sweep", str(sweep_file), "--out", str(by_python_too))
+    assert other.returncode == 2 and "another sweep" in other.stderr
+    assert _stamps(by_python_too) == stamps

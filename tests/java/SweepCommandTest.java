@@ -56,7 +56,7 @@ class SweepCommandTest {
     @Test
     void localSweepWritesEveryPointAndResumes() throws Exception {
         Files.writeString(dir.resolve("four.properties"), FOUR);
-        Jar.Result r = sweep("four.properties", "--jobs", "3");
+        Jar.Result r = sweep("four.properties", "--jobs", "3", "--force");
         assertEquals(1, r.status(), "a point that is not done makes the status 1\n" + r.err());
         assertTrue(r.out().contains("sweep of 4 points on 3 threads: 2 done, 1 unstable, 1 refused"), r.out());
         assertTrue(r.err().contains("point 2 (foamHeight = 0.02, timeInterv = 5): unstable: "), r.err());
@@ -96,7 +96,7 @@ class SweepCommandTest {
 
         // Again: every point finished with these settings, so nothing runs.
         long mtime = Files.getLastModifiedTime(out.resolve("point-0001/report.txt")).toMillis();
-        Jar.Result again = sweep("four.properties", "--jobs", "3");
+        Jar.Result again = sweep("four.properties", "--jobs", "3", "--force");
         assertTrue(again.out().contains("(4 from an earlier sweep)"), again.out());
         assertEquals(mtime, Files.getLastModifiedTime(out.resolve("point-0001/report.txt")).toMillis());
         assertEquals(column(rows, "status"), column(summary(out), "status"));
@@ -295,7 +295,7 @@ class SweepCommandTest {
         // Four points of 120 000 intervals: together more than a 128 MB heap holds, one at a time less.
         Files.writeString(dir.resolve("big.properties"), "maxIter = 1\ntimeInterv = 1e-8\nprintFreq = 1\nplotFreq = 1\n"
                 + "sweep.numSpace = 120000, 120001, 120002, 120003\n");
-        Jar.Result r = Jar.run(dir, java.util.Map.of("JAVA_TOOL_OPTIONS", "-Xmx128m"), "sweep", "big.properties", "--jobs", "4",
+        Jar.Result r = Jar.run(dir, java.util.Map.of("JAVA_TOOL_OPTIONS", "-Xmx128m"), "sweep", "big.properties", "--jobs", "4", "--force",
                 "--keep", "summary");
         assertEquals(0, r.status(), r.err());
         assertTrue(r.out().contains("sweep of 4 points on 4 threads: 4 done"), r.out());

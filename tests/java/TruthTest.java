@@ -83,6 +83,11 @@ class TruthTest {
         Jar.Result r = run("run", "--set", "maxIter=2000", "--report", "l.txt");
         assertTrue(r.out().contains("  total liquid:   0.100000 mm at the start, "), r.out());
         assertEquals(1e-4, fronts(dir, "l").column("total_liquid_m")[0], 1e-16);
+        // Once the liquid has drained into the bottom node the half-cell integral falls; the
+        // summary then names the whole-cell sum the explicit scheme conserves, so none looks lost.
+        Jar.Result drained = run("run", "--set", "maxTime=3600", "--report", "d.txt");
+        assertTrue(drained.out().contains("conserves the sum over whole cells, 0.100667 mm, the report's total: "
+                + "no liquid is lost"), drained.out());
     }
 
     // With one refresh at the end, a watch at refreshes saw the wet limit passed only there (and

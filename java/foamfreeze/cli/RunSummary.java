@@ -112,7 +112,24 @@ final class RunSummary {
         } else {
             out.printf(Locale.ROOT, "  total liquid:   %.6g mm at the start, %.6g mm at the end (volume per unit "
                     + "cross-section, the integral with half cells at the end nodes)%n", start, now);
+            if (!end.settings.implicit() && Math.abs(now - start) > 1e-3 * start) {
+                // The explicit scheme conserves the sum over whole cells at every node; what the
+                // half-cell integral misses is the drained liquid in the bottom node's other half.
+                double cells = 1000 * wholeCells(end.liquidNow, end.foamHeight);
+                out.printf(Locale.ROOT, "                  (the explicit scheme conserves the sum over whole cells, "
+                        + "%.6g mm, the report's total: no liquid is lost; the end nodes' cells reach half a "
+                        + "cell beyond the column)%n", cells);
+            }
         }
+    }
+
+    /** The sum over a whole cell at every node, the total the explicit scheme conserves. */
+    private static double wholeCells(double[] liquid, double height) {
+        double sum = 0;
+        for (double v : liquid) {
+            sum += v;
+        }
+        return sum * height / Math.max(liquid.length - 1, 1);
     }
 
     /** Seconds to a hundredth: "18374.59". */

@@ -18,6 +18,7 @@ import java.io.PrintStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
+import java.util.HashSet;
 import java.util.List;
 import java.util.Locale;
 
@@ -96,8 +97,9 @@ public final class SweepCommand extends StoppableCommand {
             jobs = cores;
         }
         long start = System.nanoTime();
-        try (SweepFolder folder = SweepFolder.open(a.out, a.file, a.replace, me)) {
-            relocate(err, sweep, folder.dir());
+        List<String> hashes = hashes(sweep);
+        try (SweepFolder folder = SweepFolder.open(a.out, a.file, a.replace, me, new HashSet<>(hashes))) {
+            relocate(err, hashes, folder.dir());
             if (Math.min(jobs, sweep.size()) > 1) {
                 PlotWarmUp.start(); // many threads plotting at once, each in the interpreter, cost more than the runs
             }
@@ -116,15 +118,24 @@ public final class SweepCommand extends StoppableCommand {
 
     /** Finished points whose index changed go to their new folders; the renames are said on stderr. */
     static void relocate(PrintStream err, Sweep sweep, Path dir) throws IOException {
-        List<String> hashes = new ArrayList<>(sweep.size());
-        for (int i = 0; i < sweep.size(); i++) {
-            hashes.add(PreparedPoint.of(sweep.point(i)).hash());
-        }
+        relocate(err, hashes(sweep), dir);
+    }
+
+    private static void relocate(PrintStream err, List<String> hashes, Path dir) throws IOException {
         List<Relocation.Move> moves = Relocation.apply(dir, hashes);
         if (!moves.isEmpty()) {
             err.println("foamfreeze: finished points found under other indices, renamed: " + shortList(
                     moves.stream().map(Relocation.Move::toString).toList()));
         }
+    }
+
+    /** The settings hash of every point, by index. */
+    private static List<String> hashes(Sweep sweep) {
+        List<String> hashes = new ArrayList<>(sweep.size());
+        for (int i = 0; i < sweep.size(); i++) {
+            hashes.add(PreparedPoint.of(sweep.point(i)).hash());
+        }
+        return hashes;
     }
 
     /** A Slurm task: the points task x perTask to the next task's first, one after the other. */

@@ -14,6 +14,7 @@ import foamfreeze.sweep.Sweep;
 import foamfreeze.sweep.SweepFolder;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.lang.management.ManagementFactory;
 import java.net.URISyntaxException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -148,6 +149,12 @@ final class SweepSlurm {
         String library = System.getProperty("foamfreeze.library");
         if (library != null) {
             cmd.add("-Dfoamfreeze.library=" + Path.of(library).toAbsolutePath());
+        }
+        // The compiler choice the launcher made for this JVM holds for the tasks too.
+        for (String option : ManagementFactory.getRuntimeMXBean().getInputArguments()) {
+            if (option.startsWith("-XX:TieredStopAtLevel=")) {
+                cmd.add(option);
+            }
         }
         cmd.add("-jar");
         try {

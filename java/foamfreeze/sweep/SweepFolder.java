@@ -10,6 +10,7 @@ import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.util.Set;
 
 /**
  * A sweep's folder while one sweep works on it: the folder's lock, held until {@link #close},
@@ -42,6 +43,16 @@ public final class SweepFolder implements AutoCloseable {
      *     holds another sweep's results and {@code replace} is false
      */
     public static SweepFolder open(Path dir, Path sweepFile, boolean replace, String holder) throws IOException {
+        return open(dir, sweepFile, replace, holder, null);
+    }
+
+    /**
+     * As {@link #open(Path, Path, boolean, String)}; a folder without a record (written by the
+     * Python package's sweep) is this sweep's when every finished point in it has one of
+     * {@code hashes}, the settings hashes of this sweep's points (null: any point makes it another's).
+     */
+    public static SweepFolder open(Path dir, Path sweepFile, boolean replace, String holder, Set<String> hashes)
+            throws IOException {
         create(dir);
         HeldLock lock = HeldLock.tryTake(dir.resolve(LOCK), holder);
         if (lock == null) {
@@ -51,7 +62,7 @@ public final class SweepFolder implements AutoCloseable {
         try {
             String earlier = owner(dir);
             Path file = sweepFile.toAbsolutePath().normalize();
-            boolean foreign = earlier != null ? !earlier.equals(file.toString()) : hasPoints(dir);
+            boolean foreign = earlier != null ? !earlier.equals(file.toString()) : hasOtherPoints(dir, hashes);
             if (foreign && !replace) {
                 throw new SettingsException("--out", null, dir + " holds the results of "
                         + (earlier != null ? "the sweep " + earlier : "another sweep") + "; choose another --out, "
@@ -134,12 +145,16 @@ public final class SweepFolder implements AutoCloseable {
         }
     }
 
-    /** True when the folder holds point folders with results. */
-    private static boolean hasPoints(Path dir) throws IOException {
+    /** True when the folder holds point folders with results, other than of {@code hashes}. */
+    private static boolean hasOtherPoints(Path dir, Set<String> hashes) throws IOException {
         try (DirectoryStream<Path> list = Files.newDirectoryStream(dir, PointFolder.PREFIX + "*")) {
             for (Path p : list) {
-                if (Files.isDirectory(p, LinkOption.NOFOLLOW_LINKS) && Files.exists(p.resolve(PointFolder.RESULT))) {
-                    return true;
+                Path result = p.resolve(PointFolder.RESULT);
+                if (Files.isDirectory(p, LinkOption.NOFOLLOW_LINKS) && Files.exists(result)) {
+                    PointResult r = hashes == null ? null : ResultFile.read(result);
+                    if (r == null || !hashes.contains(r.hash())) {
+                        return true;
+                    }
                 }
             }
         }
