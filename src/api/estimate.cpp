@@ -118,6 +118,12 @@ int api_auto_accuracy(ff_values* values, ff_auto* out)
     if (!(wanted > 0) || chosen->stepper == &engine_explicit) return 1;
     const int row = ff_settings_find("numSpace");
     const int first = (int)values->whole[row];
+    // The first choice's reason, from its line "numSpace = auto: 100 (reason)".
+    std::string reason = out->line[0];
+    const size_t open = reason.find('('), close = reason.rfind(')');
+    reason = open != std::string::npos && close > open ? reason.substr(open + 1, close - open - 1)
+                                                       : std::string();
+    reason = (reason.empty() ? "" : reason + "; ");
     std::string tried;
     for (int grid = first;; grid *= 2) {
         values->whole[row] = grid;
@@ -126,26 +132,29 @@ int api_auto_accuracy(ff_values* values, ff_auto* out)
         char* line = out->line[0];
         const size_t size = sizeof out->line[0];
         if (!e.made) {
-            snprintf(line, size, "numSpace = auto: %d (the accuracy could not be checked: %.400s)",
-                     grid, e.why);
+            snprintf(line, size,
+                     "numSpace = auto: %d (%sthe accuracy could not be checked: %.300s)", grid,
+                     reason.c_str(), e.why);
             return 1;
         }
         const std::string found = percent(e.error) + " %";
         if (e.error <= wanted) {
             snprintf(line, size,
-                     "numSpace = auto: %d (the time to full freezing estimated %s off from "
+                     "numSpace = auto: %d (%sthe time to full freezing estimated %s off from "
                      "%d/%d/%d, within accuracy %g%s%s)",
-                     grid, found.c_str(), e.grids[2], e.grids[1], e.grids[0], wanted,
-                     tried.empty() ? "" : "; ", tried.c_str());
+                     grid, reason.c_str(), found.c_str(), e.grids[2], e.grids[1], e.grids[0],
+                     wanted, tried.empty() ? "" : "; ", tried.c_str());
             return 1;
         }
         tried += (tried.empty() ? "" : ", ") + std::to_string(grid) + " was " + found;
         if (grid > (FF_LARGEST_AUTO_GRID >> 1) || 2 * grid > finest_auto * first) {
             snprintf(line, size,
-                     "numSpace = auto: %d, the finest grid auto tries (%d times its first choice), "
-                     "whose time to full freezing is still estimated %s off, above accuracy %g: "
-                     "give numSpace or a larger accuracy",
-                     grid, finest_auto, found.c_str(), wanted);
+                     "numSpace = auto: %d, the finest grid auto tries (%d times its first choice, "
+                     "%d: %s), whose time to full freezing is still estimated %s off, above "
+                     "accuracy %g: give numSpace or a larger accuracy",
+                     grid, finest_auto, first,
+                     reason.substr(0, reason.size() >= 2 ? reason.size() - 2 : 0).c_str(),
+                     found.c_str(), wanted);
             return 1;
         }
     }
