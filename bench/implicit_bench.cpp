@@ -7,11 +7,15 @@
 #include <string.h>
 
 #include <chrono>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "case.h"
 #include "engine/estimate.h"
 #include "fixtures.h"
+#include "foamfreeze.h"
 #include "implicit/implicit.h"
 
 namespace {
@@ -19,6 +23,30 @@ namespace {
 const int hour = 3600;
 
 // The default settings of the application (examples/default.properties), run until frozen.
+// examples/wet-foam.properties as the public values, with changes ("key=value" words).
+ff_values wet_example(const std::vector<std::string>& changes)
+{
+    ff_values v;
+    ff_values_default(&v);
+    std::string source = __FILE__;
+    source = source.substr(0, source.rfind("bench/")) + "examples/wet-foam.properties";
+    std::ifstream in(source);
+    static std::vector<std::string> keep; // ff_values holds the text of choices by pointer
+    std::string line;
+    auto set = [&](const std::string& key, const std::string& value) {
+        keep.push_back(value);
+        ff_values_set(&v, key.c_str(), keep.back().c_str());
+    };
+    keep.reserve(4096);
+    while (std::getline(in, line)) {
+        const size_t eq = line.find(" = ");
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+        set(line.substr(0, eq), line.substr(eq + 3));
+    }
+    for (const std::string& c : changes) set(c.substr(0, c.find('=')), c.substr(c.find('=') + 1));
+    return v;
+}
+
 settings_values default_column(int numSpace, double timeInterv)
 {
     settings_values s = bench_settings(numSpace, 0);
@@ -240,6 +268,34 @@ int main()
                        100 * e.error, e.converged);
             else printf("no estimate: %s\n", e.why);
         }
+    }
+    // The accurate answer: numSpace = auto for accuracy (the grid doubled until the estimate
+    // holds), then the run and its estimate, as the runner computes them (without outputs).
+    printf("\nthe accurate answer, examples/wet-foam.properties, numSpace = auto (one core):\n");
+    struct accurate {
+        const char* name;
+        std::vector<std::string> changes;
+    } cases[] = {
+        {"10 % liquid, pool, accuracy 1 %", {"accuracy=0.01"}},
+        {"5 % liquid, closed, accuracy 0.5 %", {"phiD=5e-8", "bottom=closed", "accuracy=0.005"}},
+    };
+    for (const accurate& c : cases) {
+        ff_values v = wet_example(c.changes);
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpu = std::clock();
+        ff_auto chosen;
+        if (!ff_advise_auto(&v, 1, 0, &chosen)) {
+            printf("%s: no choice: %s\n", c.name, chosen.problem.message);
+            continue;
+        }
+        ff_estimate e;
+        ff_estimate_error(&v, NAN, &e);
+        const double wall =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        printf("%-36s grid %4d  estimated error %.2g %%  frozen at %7.1f s (converged %7.1f s)  "
+               "computing %.2f s (cpu %.2f s)\n",
+               c.name, e.grids[0], 100 * e.error, e.times[0], e.converged, wall,
+               (double)(std::clock() - cpu) / CLOCKS_PER_SEC);
     }
     return 0;
 }

@@ -158,6 +158,33 @@ typedef struct ff_auto {
 // reason in out->problem.
 int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out);
 
+// ---- The error estimate of a run (ff_estimate_*) ----
+
+// The estimated discretisation error of the time to full freezing: the same column solved on
+// coarser grids without outputs (half and a quarter as fine; the explicit scheme a third and a
+// ninth, under an eighth of its run), Richardson extrapolation with the order they show.
+typedef struct ff_estimate {
+    int asked;        // 1: accuracy > 0 asked for it; 0: off
+    int made;         // 1: error and converged hold it; 0: why says why it could not be made
+    int conservative; // 1: the grids show no sane order; the error is the move from grids[1]
+    int grids[3];     // numSpace of the run and of its two coarser solutions
+    double times[3];  // their times to full freezing, s
+    double order;     // observed order (1 where conservative); NaN when not made
+    double converged; // extrapolated time, s; NaN when not made
+    double error;     // estimated relative error of the run's time; NaN when not made
+    char why[768]; // why it was not made, why it is conservative, or that accuracy 0 turned it off
+} ff_estimate;
+
+// Estimates the error of the settings' run (which ff_check should have found sound). fineTime
+// is the run's own located freezing time in s, NaN to solve it here as well. Returns made.
+int ff_estimate_error(const ff_values* values, double fineTime, ff_estimate* out);
+
+// How far the latent-heat peak of width cW moves the fronts from a sharp front's, relative (the
+// similarity solutions of the run's temperatures at the end where it moves them most; NaN where
+// no end is below freezing), with a line of advice in out where it is 0.5 % or more ("" else).
+// Milliseconds: for a run, not for every keystroke.
+double ff_advise_peak(const ff_values* values, char* out, size_t size);
+
 #ifdef __cplusplus
 }
 #endif

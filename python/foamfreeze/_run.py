@@ -34,7 +34,9 @@ class Run:
     iterations      the number of the last iteration done
     freezing_time   simulated seconds to full freezing (None when the column did not freeze)
     meeting_depth   depth in m below the top where the fronts met (None likewise)
-    error_estimate  the estimated error of the answers, where the run made one (else None)
+    error_estimate  the estimated error of freezing_time (accuracy > 0): a dict of made,
+                    error (relative), converged_time (s), order, grids, times, conservative and
+                    why (the reason where none was made); None where accuracy is 0
     warnings        what the checks and the stability advice warned of, as the runner warns
     auto            what "auto" chose for numSpace and timeInterv, as the runner says it
     watch           what the engine watched over the run: the wettest liquid fraction (where,
@@ -272,6 +274,11 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
             watch=result["watch"],
             note=result["note"])
     r.outcome = result["end"]
+    if r.outcome == "frozen" and r.freezing_time is not None:
+        r.error_estimate = _engine.estimate(_settings.engine_values(values), r.freezing_time)
+    elif float(values.get("accuracy", 0) or 0) > 0:
+        r.error_estimate = {"made": False, "why": "no error estimate: the column did not freeze "
+                            "within the run"}
     r._folder = weakref.finalize(r, shutil.rmtree, folder, True)
     return r
 

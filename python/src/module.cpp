@@ -160,6 +160,31 @@ py::dict advise(const py::dict& settings, const std::string& failure)
     return out;
 }
 
+// The estimated error of the time to full freezing of the settings' run, whose own located
+// freezing time is fine_time s (NaN: solve it too); None where accuracy is 0.
+py::object estimate(const py::dict& settings, double fineTime)
+{
+    ff_values values;
+    std::vector<std::string> words;
+    read_public(settings, &values, &words);
+    ff_estimate e;
+    {
+        py::gil_scoped_release released;
+        ff_estimate_error(&values, fineTime, &e);
+    }
+    if (!e.asked) return py::none();
+    py::dict out;
+    out["made"] = (bool)e.made;
+    out["conservative"] = (bool)e.conservative;
+    out["error"] = e.error;
+    out["converged_time"] = e.converged;
+    out["order"] = e.order;
+    out["grids"] = py::make_tuple(e.grids[0], e.grids[1], e.grids[2]);
+    out["times"] = py::make_tuple(e.times[0], e.times[1], e.times[2]);
+    out["why"] = std::string(e.why);
+    return out;
+}
+
 // What the Python side hears during a run: the stop token, frames for on_frame and progress,
 // and the scheme's figures. Frames are taken with the GIL held, at refreshes only.
 struct listener {
@@ -407,6 +432,8 @@ PYBIND11_MODULE(_engine, m)
           py::arg("timeInterv"), "What auto chooses for the grid and the step.");
     m.def("advise", &advise, py::arg("settings"), py::arg("failure") = std::string(),
           "The stability advice for the settings, and the cause of a failed step.");
+    m.def("estimate", &estimate, py::arg("settings"), py::arg("fine_time"),
+          "The estimated error of the run's time to full freezing, from coarser runs.");
     m.def("run", &run, py::arg("settings"), py::arg("report"), py::arg("profiles"),
           py::arg("fronts"), py::arg("token"), py::arg("on_refresh") = py::none(),
           "One run of the engine into the report and its two tables.");

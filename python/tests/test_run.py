@@ -30,6 +30,14 @@ def test_a_run_is_the_runners_to_the_last_bit(runner, tmp_path, case):
     done = runner("run", *args, "--report", str(tmp_path / "r.txt"))
     assert done.returncode == 0, done.stderr
     assert run.report_bytes == (tmp_path / "r.txt").read_bytes()
+    # The estimate of the time to full freezing, as the runner says it; the default explicit grid
+    # of 150 has no stable coarser grid, and says why.
+    estimate = run.error_estimate
+    if case == "defaults":
+        assert not estimate["made"] and "no stable explicit step" in estimate["why"]
+    else:
+        assert estimate["made"] and 0 < estimate["error"] < 0.05, estimate
+        assert f"estimated error {100 * estimate['error']:.2g} %" in done.stdout
     profiles, fronts = runner_tables(tmp_path)
     ds = run.profiles
     nodes = ds.sizes["depth"]

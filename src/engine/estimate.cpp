@@ -99,9 +99,12 @@ int cannot(engine_estimate* estimate, const char* format, ...)
     return 0;
 }
 
-const int smallest_grid = 4;      // intervals of the coarsest solution
-const double lowest_order = 0.5;  // observed orders outside these say the grids are not yet
-const double highest_order = 5.0; // in the range where the error falls as a power of dz
+const int smallest_grid = 4; // intervals of the coarsest solution
+// Observed orders outside these say the grids are not yet where the error falls as one power of
+// dz (the implicit scheme shows 1 to 3.5 on wet columns, the explicit 2): the estimate then takes
+// the whole move from the coarser grid as the error, which first order would give.
+const double lowest_order = 0.8;
+const double highest_order = 4.0;
 
 // How much more the time moves from the coarsest to the middle grid than from the middle to the
 // finest one, for an error that falls as dz^p: grids of n[0] > n[1] > n[2] intervals.
@@ -111,32 +114,66 @@ double moves(const int* n, double p)
     return (h2 - h1) / (h1 - h0);
 }
 
-// The whole number nearest to x that is even when N is, odd when N is.
-int alike(long long N, double x)
+// The coarser grid N / by, where both coarser grids divide N exactly (a clean refinement series:
+// the 5 % pool column on 100 intervals is estimated 0.27 % against a true 0.35 % from 25/50/100,
+// 0.12 % from 26/50/100); else the nearest as even or odd as N, since whether a node sits in the
+// middle of the column decides where the last warm node is (an odd grid under an even one moves
+// a smooth column's estimate thirty times off).
+int coarse_grid(long long N, int by, int power)
 {
+    int divisor = 1;
+    for (int k = 0; k < power; k++) divisor *= by;
+    if (N % (by * by) == 0) return (int)(N / divisor);
     const int parity = (int)(N % 2);
-    return 2 * (int)floor((x - parity) / 2 + 0.5) + parity;
+    return 2 * (int)floor((N / (double)divisor - parity) / 2 + 0.5) + parity;
+}
+
+// The implicit scheme's coarser runs halve the grid; the explicit scheme's third it, keeping
+// dt / dz^2, so that both coarser runs together cost 1/27 + 1/729 of the run (under an eighth).
+int refinement(const engine_stepper* stepper)
+{
+    return stepper == NULL || stepper == &engine_explicit ? 3 : 2;
 }
 
 } // namespace
+
+extern "C" int engine_estimate_coarser(const settings_values* settings,
+                                       const engine_stepper* stepper, settings_values* coarse,
+                                       engine_estimate* estimate)
+{
+    memset(estimate, 0, sizeof *estimate);
+    estimate->order = estimate->converged = estimate->error = NAN;
+    const long long N = settings->whole[SETTING_NUM_SPACE];
+    const int by = refinement(stepper);
+    estimate->grids[0] = (int)N;
+    estimate->grids[1] = coarse_grid(N, by, 1);
+    estimate->grids[2] = coarse_grid(N, by, 2);
+    if (estimate->grids[2] < smallest_grid || estimate->grids[2] >= estimate->grids[1])
+        return cannot(estimate,
+                      "a grid of %lld intervals is too coarse to divide by %d twice: the estimate "
+                      "needs at least %d",
+                      N, by, by * by * smallest_grid);
+    for (int k = 1; k < 3; k++) coarse[k - 1] = coarser(settings, stepper, estimate->grids[k]);
+    return 1;
+}
 
 extern "C" int engine_estimate_error(const settings_values* settings, const engine_stepper* stepper,
                                      const void* options, double fineTime,
                                      engine_estimate* estimate)
 {
+    settings_values coarse[2];
+    if (!engine_estimate_coarser(settings, stepper, coarse, estimate)) return 0;
+    return engine_estimate_on(settings, coarse, stepper, options, fineTime, estimate);
+}
+
+extern "C" int engine_estimate_on(const settings_values* settings, const settings_values* coarse,
+                                  const engine_stepper* stepper, const void* options,
+                                  double fineTime, engine_estimate* estimate)
+{
     memset(estimate, 0, sizeof *estimate);
     estimate->order = estimate->converged = estimate->error = NAN;
-    const long long N = settings->whole[SETTING_NUM_SPACE];
-    // Half and a quarter as many intervals, to the nearest number as even or odd as N: whether a
-    // node sits in the middle of the column decides where the last warm node is.
-    estimate->grids[0] = (int)N;
-    estimate->grids[1] = alike(N, N / 2.0);
-    estimate->grids[2] = alike(N, N / 4.0);
-    if (estimate->grids[2] < smallest_grid || estimate->grids[2] >= estimate->grids[1])
-        return cannot(estimate,
-                      "a grid of %lld intervals is too coarse to halve twice: the estimate needs "
-                      "at least %d",
-                      N, 4 * smallest_grid);
+    estimate->grids[0] = (int)settings->whole[SETTING_NUM_SPACE];
+    for (int k = 1; k < 3; k++) estimate->grids[k] = (int)coarse[k - 1].whole[SETTING_NUM_SPACE];
     engine_result result;
     estimate->times[0] =
         isfinite(fineTime) ? fineTime : engine_freezing_time(settings, stepper, options, &result);
@@ -144,38 +181,41 @@ extern "C" int engine_estimate_error(const settings_values* settings, const engi
         return cannot(estimate, "the run on %d intervals did not freeze: %s", estimate->grids[0],
                       result.message);
     for (int k = 1; k < 3; k++) {
-        const settings_values s = coarser(settings, stepper, estimate->grids[k]);
-        estimate->times[k] = engine_freezing_time(&s, stepper, options, &result);
+        estimate->times[k] = engine_freezing_time(&coarse[k - 1], stepper, options, &result);
         if (!isfinite(estimate->times[k]))
             return cannot(estimate, "the coarse run on %d intervals failed: %s", estimate->grids[k],
                           result.message);
     }
     const double* t = estimate->times;
     const int* n = estimate->grids;
-    const double fine = t[0] - t[1], coarse = t[1] - t[2];
-    if (fine == 0 && coarse == 0) {
+    const double fine = t[0] - t[1], coarseMove = t[1] - t[2];
+    estimate->made = 1;
+    if (fine == 0 && coarseMove == 0) {
         estimate->converged = t[0];
         estimate->error = 0;
-        estimate->made = 1;
         return 1;
     }
-    const double ratio = coarse / fine;
-    if (!(fine != 0 && ratio >= moves(n, lowest_order) && ratio <= moves(n, highest_order)))
-        return cannot(estimate,
-                      "the orders disagree: from %d to %d intervals the time moves by %+.4g s, "
-                      "from %d to %d by %+.4g s, which no order from %g to %g gives",
-                      n[2], n[1], -coarse, n[1], n[0], -fine, lowest_order, highest_order);
-    // moves() grows with p: the observed order by bisection.
-    double lo = lowest_order, hi = highest_order;
-    for (int k = 0; k < 100; k++) {
-        const double mid = 0.5 * (lo + hi);
-        if (moves(n, mid) < ratio) lo = mid;
-        else hi = mid;
+    const double ratio = coarseMove / fine;
+    if (fine != 0 && ratio >= moves(n, lowest_order) && ratio <= moves(n, highest_order)) {
+        // moves() grows with p: the observed order by bisection.
+        double lo = lowest_order, hi = highest_order;
+        for (int k = 0; k < 100; k++) {
+            const double mid = 0.5 * (lo + hi);
+            if (moves(n, mid) < ratio) lo = mid;
+            else hi = mid;
+        }
+        estimate->order = 0.5 * (lo + hi);
+    } else {
+        estimate->order = 1;
+        estimate->conservative = 1;
+        snprintf(estimate->why, sizeof estimate->why,
+                 "the grids show no order from %g to %g (from %d to %d intervals the time moves "
+                 "by %+.4g s, from %d to %d by %+.4g s): the estimate is the whole move from %d "
+                 "intervals, on the safe side",
+                 lowest_order, highest_order, n[2], n[1], -coarseMove, n[1], n[0], -fine, n[1]);
     }
-    estimate->order = 0.5 * (lo + hi);
     const double correction = fine / (pow((double)n[0] / n[1], estimate->order) - 1);
     estimate->converged = t[0] + correction;
     estimate->error = fabs(correction / estimate->converged);
-    estimate->made = 1;
     return 1;
 }

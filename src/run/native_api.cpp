@@ -321,6 +321,57 @@ jdoubleArray JNICALL start_liquid(JNIEnv* env, jclass, jdoubleArray real, jlongA
         env, [&] { return start_liquid_answer(env, real, whole, text, nodes); });
 }
 
+jobjectArray estimate_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
+                             jdouble fineTime)
+{
+    java_values v;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
+    ff_estimate e;
+    ff_estimate_error(&v.values, fineTime, &e);
+    const double numbers[] = {(double)e.asked,
+                              (double)e.made,
+                              (double)e.conservative,
+                              (double)e.grids[0],
+                              (double)e.grids[1],
+                              (double)e.grids[2],
+                              e.times[0],
+                              e.times[1],
+                              e.times[2],
+                              e.order,
+                              e.converged,
+                              e.error};
+    const jsize count = (jsize)(sizeof numbers / sizeof numbers[0]);
+    jobjectArray out = env->NewObjectArray(2, objectClass, NULL);
+    jdoubleArray figures = out ? env->NewDoubleArray(count) : NULL;
+    jstring why = figures ? java_text(env, e.why) : NULL;
+    if (why == NULL) return NULL;
+    env->SetDoubleArrayRegion(figures, 0, count, numbers);
+    env->SetObjectArrayElement(out, 0, figures);
+    env->SetObjectArrayElement(out, 1, why);
+    return out;
+}
+
+jobjectArray JNICALL estimate(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole,
+                              jobjectArray text, jdouble fineTime)
+{
+    return guarded<jobjectArray>(env,
+                                 [&] { return estimate_answer(env, real, whole, text, fineTime); });
+}
+
+jstring peak_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text)
+{
+    java_values v;
+    if (!read_java_values(env, real, whole, text, &v)) return NULL;
+    char out[1024];
+    ff_advise_peak(&v.values, out, sizeof out);
+    return java_text(env, out);
+}
+
+jstring JNICALL peak(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, jobjectArray text)
+{
+    return guarded<jstring>(env, [&] { return peak_answer(env, real, whole, text); });
+}
+
 // The compiler holds each native to the declaration the build generates from NativeApi.java.
 #define DECLARED(name, java)                                                                       \
     static_assert(                                                                                 \
@@ -334,6 +385,8 @@ DECLARED(advise, advise);
 DECLARED(choose, choose);
 DECLARED(explain, explain);
 DECLARED(start_liquid, startLiquid);
+DECLARED(estimate, estimate);
+DECLARED(peak, peak);
 
 const JNINativeMethod methods[] = {
     {(char*)"startLiquid", (char*)"([D[J[Ljava/lang/String;I)[D", (void*)start_liquid},
@@ -345,6 +398,8 @@ const JNINativeMethod methods[] = {
     {(char*)"choose", (char*)"([D[J[Ljava/lang/String;ZZ)[Ljava/lang/String;", (void*)choose},
     {(char*)"explain", (char*)"([D[J[Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
      (void*)explain},
+    {(char*)"peak", (char*)"([D[J[Ljava/lang/String;)Ljava/lang/String;", (void*)peak},
+    {(char*)"estimate", (char*)"([D[J[Ljava/lang/String;D)[Ljava/lang/Object;", (void*)estimate},
 };
 
 jclass global_class(JNIEnv* env, const char* name)

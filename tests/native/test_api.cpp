@@ -191,4 +191,35 @@ TEST(Advise, TheZigzagIsForeseenAndAutoAvoidsIt)
     }
 }
 
+// numSpace = auto for accuracy on the 5 % closed column of the wet-foam example: 100 intervals
+// are estimated 1 % off, 200 meet 0.5 %; without accuracy the first choice stays.
+TEST(Advise, AutoRefinesTheImplicitGridUntilTheEstimateMeetsAccuracy)
+{
+    const std::string column = "scheme=implicit phiD=5e-8 thermCond=0.6 cp=4180 timeInterv=10 "
+                               "maxIter=0 tempInitial=293.15 tempTop=253.15 tempBottom=253.15 ";
+    settings s(column + "accuracy=0.005");
+    ff_auto chosen;
+    ASSERT_TRUE(ff_advise_auto(&s.values, 1, 0, &chosen)) << chosen.problem.message;
+    EXPECT_EQ(s.values.whole[ff_settings_find("numSpace")], 200) << chosen.line[0];
+    EXPECT_NE(strstr(chosen.line[0], "within accuracy 0.005; 100 was "), nullptr) << chosen.line[0];
+    settings off(column + "accuracy=0");
+    ASSERT_TRUE(ff_advise_auto(&off.values, 1, 0, &chosen)) << chosen.problem.message;
+    EXPECT_EQ(off.values.whole[ff_settings_find("numSpace")], 100) << chosen.line[0];
+}
+
+// The fronts of a wide peak against the sharp similarity solution: +1.28 % at cW = 1 K and
+// +0.15 % at 0.1 K for ends at 263.15 K and an initial 283.15 K (said only from 0.5 % on).
+TEST(Advise, TheLatentPeakSaysHowFarTheFrontsMaySitFromASharpFront)
+{
+    const std::string ends = "tempTop=263.15 tempBottom=263.15 tempInitial=283.15 ";
+    char line[512];
+    settings wide(ends + "cW=1");
+    EXPECT_NEAR(ff_advise_peak(&wide.values, line, sizeof line), 0.0128, 0.0003);
+    EXPECT_NE(strstr(line, "+1.28 % deeper than a sharp front's"), nullptr) << line;
+    EXPECT_NE(strstr(line, "a smaller cW needs a finer grid"), nullptr) << line;
+    settings narrow(ends + "cW=0.1");
+    EXPECT_NEAR(ff_advise_peak(&narrow.values, line, sizeof line), 0.0015, 0.0002);
+    EXPECT_STREQ(line, "");
+}
+
 } // namespace

@@ -690,13 +690,67 @@ TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
     EXPECT_EQ(again.converged, e.converged);
 }
 
+// The 10 cm columns of docs/convergence.md, whose times to full freezing converge to 18386 s (dry,
+// closed bottom) and 15294 s (5 % liquid, pool): the values of 800 and 1600 intervals.
+struct known_column {
+    double liquidFraction;
+    int bottom;
+    int numSpace; // of the run
+    double converged;
+};
+
+settings_values convergence_column(const known_column& c, int numSpace)
+{
+    settings_values s = worked_settings();
+    set_setting(&s, "plotFreq", 1e9);
+    set_setting(&s, "printFreq", 1e9);
+    set_setting(&s, "maxIter", 0);
+    set_setting(&s, "numSpace", numSpace);
+    set_setting(&s, "timeInterv", 10);
+    set_setting(&s, "thermCond", 0.6);
+    set_setting(&s, "cp", 4180);
+    set_setting(&s, "phiD", c.liquidFraction / 1e6); // 1e6 Plateau borders per m^2
+    return s;
+}
+
+// Wet and dry columns with drainage, where the grids are not yet in the range of one order: the
+// estimate within a factor of three of the true error where the order is sane, and above it
+// where the grids show none (the dry column's 100 intervals are closer than its 50 suggest).
+TEST(ErrorEstimate, BracketsTheTrueErrorOfDrainingColumns)
+{
+    const known_column cases[] = {
+        {0.001, IMPLICIT_BOTTOM_CLOSED, 200, 18386}, // grids 50/100/200, order 3.5
+        {0.05, IMPLICIT_BOTTOM_POOL, 100, 15294},    // grids 25/50/100, order 1.7
+        {0.001, IMPLICIT_BOTTOM_CLOSED, 100, 18386}, // grids 25/50/100, no sane order
+    };
+    for (const known_column& c : cases) {
+        const settings_values s = convergence_column(c, c.numSpace);
+        const implicit_options o = options(c.bottom);
+        engine_estimate e;
+        ASSERT_TRUE(engine_estimate_error(&s, &engine_implicit, &o, NAN, &e)) << e.why;
+        const double trueError = fabs(e.times[0] - c.converged) / c.converged;
+        printf("%.1f %% liquid on %d: grids %d/%d/%d, order %.2f%s, estimated error %.3g %% (true "
+               "%.3g %%)\n",
+               100 * c.liquidFraction, c.numSpace, e.grids[2], e.grids[1], e.grids[0], e.order,
+               e.conservative ? " (conservative)" : "", 100 * e.error, 100 * trueError);
+        if (e.conservative) {
+            EXPECT_GT(e.error, trueError) << c.numSpace;
+            EXPECT_NE(strstr(e.why, "on the safe side"), nullptr) << e.why;
+        } else {
+            EXPECT_GT(e.error, trueError / 3) << c.numSpace;
+            EXPECT_LT(e.error, 3 * trueError) << c.numSpace;
+        }
+        EXPECT_EQ(e.conservative, &c == &cases[2]);
+    }
+}
+
 TEST(ErrorEstimate, SaysWhyItCannotBeMade)
 {
     const implicit_options o = options();
     engine_estimate e;
     const settings_values coarse = smooth_column(10);
     EXPECT_FALSE(engine_estimate_error(&coarse, &engine_implicit, &o, NAN, &e));
-    EXPECT_NE(strstr(e.why, "too coarse to halve twice"), nullptr) << e.why;
+    EXPECT_NE(strstr(e.why, "too coarse to divide by 2 twice"), nullptr) << e.why;
     // The coarse runs end at the iteration limit before the column froze.
     settings_values limited = smooth_column(40);
     set_setting(&limited, "maxIter", 5);

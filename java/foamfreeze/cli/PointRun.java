@@ -185,7 +185,9 @@ final class PointRun implements AutoCloseable {
         PointResult.Detail detail = new PointResult.Detail(
                 end.end.name().toLowerCase(java.util.Locale.ROOT).replace('_', ' '),
                 met ? end.fronts.metDepth : Double.NaN, end.pool ? end.poolDepth : Double.NaN,
-                Double.isNaN(end.wetSince) ? 0 : end.wetLayerMax, s.numSpace, s.timeInterv);
+                Double.isNaN(end.wetSince) ? 0 : end.wetLayerMax, s.numSpace, s.timeInterv,
+                o.estimate() != null && o.estimate().made() ? o.estimate().error() : Double.NaN,
+                o.estimate() != null && o.estimate().made() ? o.estimate().converged() : Double.NaN);
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
                 end.iteration, timeToFreeze, top, bottom, end.totalLiquid(end.liquidStart),
                 end.totalLiquid(end.liquidNow), o.wallSeconds(), detail);

@@ -1,5 +1,6 @@
 package foamfreeze.cli;
 
+import foamfreeze.engine.ErrorEstimate;
 import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Snapshot;
 import foamfreeze.plot.PlotOptions;
@@ -42,7 +43,7 @@ final class RunExecution {
      * files written and what else the summary must say about them.
      */
     record Outcome(int status, Failure failure, String cause, Snapshot end, double wallSeconds,
-            List<String> written, List<String> notes, String words) {
+            List<String> written, List<String> notes, String words, ErrorEstimate estimate) {
         /** True when the run never started: nothing was written, no summary follows. */
         boolean refused() {
             return failure == Failure.REFUSED;
@@ -186,7 +187,7 @@ final class RunExecution {
                 String cause = "cannot write the outputs: " + describe(e);
                 err.println("foamfreeze: " + cause);
                 return new Outcome(ExitStatus.FAILED, Failure.OUTPUT, cause, Snapshot.preview(request.settings()), 0,
-                        written, notes, "the run did not start: " + cause);
+                        written, notes, "the run did not start: " + cause, null);
             }
             FoamSettings settings = request.settings().copy();
             settings.fileName = outputs.temp(RunOutputs.REPORT).toString();
@@ -226,28 +227,32 @@ final class RunExecution {
             int status = failure == Failure.NONE ? ExitStatus.OK
                     : failure == Failure.REFUSED ? ExitStatus.INVALID : ExitStatus.FAILED;
             String how = RunSummary.ending(request.settings(), failure, cause, sim.snapshot(), stopped);
+            // The coarser runs without outputs, before the files are kept: the record and the
+            // fronts table say the estimate too.
+            ErrorEstimate estimate = failure == Failure.REFUSED ? null
+                    : ErrorEstimate.after(request.settings(), sim.snapshot(), failure != Failure.NONE);
             if (failure == Failure.NONE || failure == Failure.UNSTABLE) {
                 // The report is complete, up to the state that showed the failure: it and the
                 // files beside it replace the earlier ones together.
                 status = keep(outputs, sim, new RunRecord.Facts(started, wall, how, cause, request.commandLine()),
-                        written, notes, status);
+                        estimate, written, notes, status);
             }
             Snapshot end = sim.snapshot();
             if (plot && outputs.written(RunOutputs.REPORT)) {
                 status = plots(outputs, end, failure == Failure.NONE ? null : how, written, notes, status);
             }
-            return new Outcome(status, failure, cause, end, wall, written, notes, how);
+            return new Outcome(status, failure, cause, end, wall, written, notes, how, estimate);
         }
     }
 
     /** The record written, then the report and the files beside it committed; returns the status. */
-    private int keep(RunOutputs outputs, Simulation sim, RunRecord.Facts facts, List<String> written,
-            List<String> notes, int status) {
+    private int keep(RunOutputs outputs, Simulation sim, RunRecord.Facts facts, ErrorEstimate estimate,
+            List<String> written, List<String> notes, int status) {
         RunFiles writing = new RunFiles(outputs.temp(RunOutputs.REPORT), outputs.temp(RunRequest.PROFILES),
                 outputs.temp(RunRequest.FRONTS), outputs.temp(RunRequest.RECORD), outputs.temp(RunRequest.PLOTS));
         boolean recorded = true;
         try {
-            RunResults.finish(sim, request.files(), writing, facts);
+            RunResults.finish(sim, request.files(), writing, facts, estimate);
         } catch (IOException | RuntimeException e) {
             recorded = false;
             String m = "cannot write the run record " + request.files().record() + ": " + describe(e);

@@ -28,6 +28,16 @@ final class RunSummary {
             String when = outcome.failed() ? " at the failure" : frozen ? " to full freezing" : "";
             double simulated = frozen && !Double.isNaN(end.frozenTime()) ? end.frozenTime() : end.simulatedTime();
             out.printf(Locale.ROOT, "  simulated time%s: %s s (%s)%n", when, seconds(simulated), Snapshot.duration(simulated));
+            if (outcome.estimate() != null) {
+                out.println("  " + outcome.estimate().line(request.settings().numSpace));
+            }
+            if (!broken) {
+                foamfreeze.settings.NativeValues v = new foamfreeze.settings.NativeValues(request.settings());
+                String peak = foamfreeze.engine.NativeApi.peak(v.real, v.whole, v.text);
+                if (!peak.isEmpty()) {
+                    out.println("  latent peak:    " + peak);
+                }
+            }
             if (!broken && end.fronts.met()) {
                 out.printf(Locale.ROOT, "  frozen share:   100 %% (the fronts met %.2f cm below the top after %s s, %s)%n",
                         100 * end.fronts.metDepth, seconds(end.frozenTime()), Snapshot.duration(end.frozenTime()));

@@ -50,8 +50,11 @@ public final class WindowSession implements RunSession {
                 what.add(o.cause());
             }
             what.addAll(o.notes());
+            // The status line after a frozen run says its error estimate too.
+            String estimate = o.estimate() == null || o.end().end != foamfreeze.engine.RunEnd.FROZEN ? null
+                    : o.estimate().line(request.settings().numSpace);
             return new SessionEnd(kind, o.words(), what.isEmpty() ? null : String.join("; ", what), o.end(), o.written(),
-                    o.notes());
+                    o.notes(), estimate);
         } catch (SettingsException e) {
             return SessionEnd.refused(e.getMessage());
         }

@@ -52,6 +52,20 @@ public final class NativeApi {
     /** The liquid fraction at the first {@code nodes} nodes (at most the grid's) at the start, as the run builds the profiles. */
     public static native double[] startLiquid(double[] real, long[] whole, String[] text, int nodes);
 
+    /**
+     * The error estimate of the run's time to full freezing (coarser runs without outputs: this
+     * one takes a fraction of the run): {double[] {asked, made, conservative, three grids, their
+     * three times (s), order, converged time (s), relative error}, String why}. {@code fineTime}
+     * is the run's own freezing time in s, NaN to solve it as well.
+     */
+    public static native Object[] estimate(double[] real, long[] whole, String[] text, double fineTime);
+
+    /**
+     * How far the latent-heat peak of width cW may move the fronts from a sharp front's, as a line
+     * of advice; "" where it is under 0.5 %. Milliseconds: once per run.
+     */
+    public static native String peak(double[] real, long[] whole, String[] text);
+
     /** The message of a failed step with the cause the advice finds. */
     public static native String explain(double[] real, long[] whole, String[] text, String message);
 }

@@ -475,8 +475,8 @@ public final class MainWindow {
         } else if (controller.running()) {
             setStatus(String.format(Locale.ROOT, "running: %s, %.0f iterations/s", s.describe(), controller.rate(s)));
         } else if (end != null && end.kind() == SessionEnd.Kind.DONE) {
-            setStatus(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s", end.words(), s.describe(),
-                    controller.rate(s)));
+            setStatus(String.format(Locale.ROOT, "%s: %s, %.0f iterations/s%s", end.words(), s.describe(),
+                    controller.rate(s), end.estimate() == null ? "" : "; " + end.estimate()));
         }
     }
 

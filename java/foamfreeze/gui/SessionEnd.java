@@ -13,7 +13,8 @@ import java.util.List;
  * @param written the files written, as the runner lists them ("report:  /path")
  * @param notes what else the outputs met
  */
-public record SessionEnd(Kind kind, String words, String cause, Snapshot end, List<String> written, List<String> notes) {
+public record SessionEnd(Kind kind, String words, String cause, Snapshot end, List<String> written, List<String> notes,
+        String estimate) {
     public enum Kind {
         /** It ran to its end: frozen, a limit, or stopped. */
         DONE,
@@ -26,6 +27,11 @@ public record SessionEnd(Kind kind, String words, String cause, Snapshot end, Li
     public SessionEnd {
         written = List.copyOf(written);
         notes = List.copyOf(notes);
+    }
+
+    /** Without an error estimate to show. */
+    public SessionEnd(Kind kind, String words, String cause, Snapshot end, List<String> written, List<String> notes) {
+        this(kind, words, cause, end, written, notes, null);
     }
 
     /** A run that never started. */

@@ -73,6 +73,21 @@ public final class CsvTable {
     }
 
     /**
+     * Adds a comment line at the end of the comments below the names' row of a table file that is still being
+     * written under its temporary name (a figure known only once the run is over).
+     */
+    public static void addComment(Path file, String comment) throws IOException {
+        List<String> lines = new ArrayList<>(Files.readAllLines(file, StandardCharsets.UTF_8));
+        // The names' row, then the comments that explain them.
+        int at = lines.isEmpty() || lines.get(0).startsWith("#") ? 0 : 1;
+        while (at < lines.size() && lines.get(at).startsWith("#")) {
+            at++;
+        }
+        lines.add(at, comment.replace('\n', ' '));
+        Files.write(file, lines, StandardCharsets.UTF_8);
+    }
+
+    /**
      * Reads a table; a line that is not a row of as many numbers as the header has names, or text
      * that is not UTF-8, is an {@link IOException} naming the file and the line.
      */

@@ -1,5 +1,6 @@
 package foamfreeze.results;
 
+
 import foamfreeze.settings.FoamSettings;
 import foamfreeze.settings.SettingsFile;
 import java.io.IOException;

@@ -1,5 +1,6 @@
 package foamfreeze.results;
 
+import foamfreeze.engine.ErrorEstimate;
 import foamfreeze.engine.FrontHistory;
 import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Watch;
@@ -25,6 +26,15 @@ public final class RunResults {
      */
     public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts)
             throws IOException {
+        finish(simulation, files, writing, facts, null);
+    }
+
+    /**
+     * The same with the run's error estimate (null where accuracy is 0): a line of the record and
+     * a comment line of the fronts table's header.
+     */
+    public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts,
+            ErrorEstimate estimate) throws IOException {
         if (Files.isRegularFile(writing.fronts())) {
             FrontHistory written = SavedRun.fronts(CsvTable.read(writing.fronts()));
             if (written.met()) {
@@ -36,6 +46,12 @@ public final class RunResults {
         if (w.frozen()) {
             more.add(String.format(Locale.ROOT, "frozen: the warmest node reached tempFreeze after %s s, %.2f cm below "
                     + "the top (located within the last step)", Double.toString(w.frozenTime), 100 * w.frozenDepth));
+        }
+        if (estimate != null) {
+            more.add(estimate.line(simulation.settings.numSpace));
+            if (Files.isRegularFile(writing.fronts())) {
+                CsvTable.addComment(writing.fronts(), "# " + estimate.line(simulation.settings.numSpace));
+            }
         }
         RunRecord.write(files, simulation.settings, facts, writing.record(), more);
     }

@@ -44,6 +44,8 @@ public final class ResultFile {
         line(b, "overWetDepth", Double.toString(d.overWetDepth()));
         line(b, "numSpace", String.valueOf(d.numSpace()));
         line(b, "timeInterv", Double.toString(d.timeInterv()));
+        line(b, "errorEstimate", Double.toString(d.errorEstimate()));
+        line(b, "convergedTime", Double.toString(d.convergedTime()));
         AtomicFile.writeString(file, b);
     }
 
@@ -80,7 +82,8 @@ public final class ResultFile {
                     number(v, "frontTop"), number(v, "frontBottom"), number(v, "liquidStart"), number(v, "liquidEnd"),
                     number(v, "wallTime"), new PointResult.Detail(v.getOrDefault("endReason", ""),
                     optional(v, "meetingDepth"), optional(v, "poolDepth"), optional(v, "overWetDepth"),
-                    Integer.parseInt(v.getOrDefault("numSpace", "0")), optional(v, "timeInterv")));
+                    Integer.parseInt(v.getOrDefault("numSpace", "0")), optional(v, "timeInterv"),
+                    optional(v, "errorEstimate"), optional(v, "convergedTime")));
         } catch (NumberFormatException | NullPointerException e) {
             return null;
         }

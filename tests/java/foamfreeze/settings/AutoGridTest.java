@@ -50,6 +50,8 @@ class AutoGridTest {
     void theImplicitSchemeGetsCellsOfAtMostOneMillimetre(String height, int numSpace, double step) {
         FoamSettings s = auto(height, "1e-7");
         s.set("scheme", "implicit", null);
+        // The first choice, before any doubling for accuracy (which runs the column).
+        s.set("accuracy", "0", null);
         List<String> lines = AutoGrid.resolve(s);
         assertEquals(numSpace, s.numSpace, lines.toString());
         // heat crosses a cell of dz in about dz^2 / (k / (rho cp)) s; the step is that, to one digit

@@ -1,0 +1,161 @@
+// The error estimate of a run as the public interface gives it: the engine's estimate on the
+// scheme the values choose, with its options.
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "../engine/estimate.h"
+#include "api.h"
+
+namespace {
+
+// The coarser runs keep dt / dz^2, which holds conduction as stable as the run but lets the
+// drainage front cross more of a cell per step: where the scheme's advice finds such a step
+// unstable, the coarser run takes the step the advice suggests, and where that makes the coarser
+// runs cost more than an eighth of the run's steps times nodes, there is no estimate.
+int stable_steps(const settings_values* settings, const scheme_values* scheme,
+                 const api_scheme* chosen, settings_values* coarse, engine_estimate* e)
+{
+    const double dt = settings->real[SETTING_TIME_INTERV];
+    const double N = (double)settings->whole[SETTING_NUM_SPACE];
+    double cost = 0;
+    int slowed = 0;
+    for (int k = 0; k < 2; k++) {
+        settings_values* c = &coarse[k];
+        ff_advice advice;
+        memset(&advice, 0, sizeof advice);
+        chosen->advise(c, scheme, &advice);
+        const double step = c->real[SETTING_TIME_INTERV];
+        if (!(advice.maxTimeInterv > 0)) {
+            snprintf(e->why, sizeof e->why,
+                     "no error estimate: the coarser grid of %lld intervals has no stable explicit "
+                     "step (scheme = implicit estimates on any grid)",
+                     c->whole[SETTING_NUM_SPACE]);
+            return 0;
+        }
+        if (advice.maxTimeInterv < step) {
+            const double safe = advice.suggestedTimeInterv;
+            if (c->whole[SETTING_MAX_ITER] > 0)
+                c->whole[SETTING_MAX_ITER] =
+                    (long long)ceil((double)settings->whole[SETTING_MAX_ITER] * dt / safe);
+            c->real[SETTING_TIME_INTERV] = safe;
+            slowed = 1;
+        }
+        cost += (double)c->whole[SETTING_NUM_SPACE] / N * dt / c->real[SETTING_TIME_INTERV];
+    }
+    if (slowed && cost > 0.125) {
+        snprintf(e->why, sizeof e->why,
+                 "no error estimate: the coarser explicit grids of %lld and %lld intervals are "
+                 "stable only at steps that would cost %.0f %% of the run (an estimate may take "
+                 "an eighth; scheme = implicit estimates cheaply)",
+                 coarse[0].whole[SETTING_NUM_SPACE], coarse[1].whole[SETTING_NUM_SPACE],
+                 100 * cost);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_estimate* out)
+{
+    memset(out, 0, sizeof *out);
+    out->order = out->converged = out->error = NAN;
+    settings_values settings;
+    scheme_values scheme;
+    api_engine_values(values, &settings, &scheme);
+    if (!(scheme.real[SCHEME_SETTING_ACCURACY] > 0)) {
+        snprintf(out->why, sizeof out->why, "no error estimate: accuracy = 0 turns it off");
+        return 0;
+    }
+    out->asked = 1;
+    if (!scheme_settings_check(&scheme, out->why, sizeof out->why)) return 0;
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    api_scheme_options options = {};
+    char note[512];
+    if (chosen->prepare) chosen->prepare(&scheme, &options, note, sizeof note);
+    engine_estimate e;
+    settings_values coarse[2];
+    if (engine_estimate_coarser(&settings, chosen->stepper, coarse, &e)
+        && stable_steps(&settings, &scheme, chosen, coarse, &e))
+        engine_estimate_on(&settings, coarse, chosen->stepper, options.options, fineTime, &e);
+    out->made = e.made;
+    out->conservative = e.conservative;
+    for (int k = 0; k < 3; k++) {
+        out->grids[k] = e.grids[k];
+        out->times[k] = e.times[k];
+    }
+    out->order = e.order;
+    out->converged = e.converged;
+    out->error = e.error;
+    snprintf(out->why, sizeof out->why, "%s", e.why);
+    return out->made;
+}
+
+namespace {
+
+const int finest_auto = 16; // times the first choice: the finest grid auto tries for accuracy
+
+std::string percent(double relative)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.2g", 100 * relative);
+    return text;
+}
+
+} // namespace
+
+int api_auto_accuracy(ff_values* values, ff_auto* out)
+{
+    settings_values v;
+    scheme_values scheme;
+    api_engine_values(values, &v, &scheme);
+    const double wanted = scheme.real[SCHEME_SETTING_ACCURACY];
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    // The explicit scheme's grid is held by stability: a finer one costs eight times the steps.
+    if (!(wanted > 0) || chosen->stepper == &engine_explicit) return 1;
+    const int row = ff_settings_find("numSpace");
+    const int first = (int)values->whole[row];
+    // The first choice's reason, from its line "numSpace = auto: 100 (reason)".
+    std::string reason = out->line[0];
+    const size_t open = reason.find('('), close = reason.rfind(')');
+    reason = open != std::string::npos && close > open ? reason.substr(open + 1, close - open - 1)
+                                                       : std::string();
+    reason = (reason.empty() ? "" : reason + "; ");
+    std::string tried;
+    for (int grid = first;; grid *= 2) {
+        values->whole[row] = grid;
+        ff_estimate e;
+        ff_estimate_error(values, NAN, &e);
+        char* line = out->line[0];
+        const size_t size = sizeof out->line[0];
+        if (!e.made) {
+            snprintf(line, size,
+                     "numSpace = auto: %d (%sthe accuracy could not be checked: %.300s)", grid,
+                     reason.c_str(), e.why);
+            return 1;
+        }
+        const std::string found = percent(e.error) + " %";
+        if (e.error <= wanted) {
+            snprintf(line, size,
+                     "numSpace = auto: %d (%sthe time to full freezing estimated %s off from "
+                     "%d/%d/%d, within accuracy %g%s%s)",
+                     grid, reason.c_str(), found.c_str(), e.grids[2], e.grids[1], e.grids[0],
+                     wanted, tried.empty() ? "" : "; ", tried.c_str());
+            return 1;
+        }
+        tried += (tried.empty() ? "" : ", ") + std::to_string(grid) + " was " + found;
+        if (grid > (FF_LARGEST_AUTO_GRID >> 1) || 2 * grid > finest_auto * first) {
+            snprintf(line, size,
+                     "numSpace = auto: %d, the finest grid auto tries (%d times its first choice, "
+                     "%d: %s), whose time to full freezing is still estimated %s off, above "
+                     "accuracy %g: give numSpace or a larger accuracy",
+                     grid, finest_auto, first,
+                     reason.substr(0, reason.size() >= 2 ? reason.size() - 2 : 0).c_str(),
+                     found.c_str(), wanted);
+            return 1;
+        }
+    }
+}
