@@ -75,8 +75,9 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
                 "liquid fraction above which the bubbles no longer touch; a pool holds the lowest "
                 "node there"),
     {{"accuracy", FF_REAL, "D", "", "0.01", 0.01, FF_RULE_NONNEGATIVE, SCHEME, "accuracy",
-      "relative error wanted of the time to full freezing, estimated from grids half and a "
-      "quarter as fine; 0: no estimate",
+      "relative error wanted of the time to full freezing, estimated from two coarser grids (a "
+      "half and a quarter of the intervals; a third and a ninth for the explicit scheme); 0: no "
+      "estimate",
       IMPLICIT, ""},
      -1,
      SCHEME_SETTING_ACCURACY,
