@@ -132,11 +132,10 @@ struct implicit_column {
     double alphaWet;      // alpha of the lowest node at the wet limit
     double poolRate;      // how fast the lowest node relaxes to alphaWet through the pool
     double floorFraction; // liquid fraction below which a node's enthalpy is taken as its last
-    parameter view;       // the record's constants, its T and eta pointed at the scratch below
+    parameter view;       // the record's constants with the scheme's numSpace; profiles unused
     double* T;            // scratch, N + 1 each
     double* E;
     double* eta;
-    double* levels[2];
     double* flux;  // total liquid flux per unit area across the face above each node, N + 2
     double* heat;  // enthalpy flux across the face above each node, N + 2
     double* slope; // scratch, N + 1: dE/dT at T

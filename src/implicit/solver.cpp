@@ -375,9 +375,8 @@ void write_level(implicit_state* state, parameter* record, int level)
     // The flux across the scheme's face right above each record node.
     record->Q[0] = 0;
     for (int k = 1; k <= N; k++) record->Q[k] = column->flux[column->at[k]] / record->n[k];
-    // calc_eta and calc_cp read level (iter + 1) % 2; this count makes that the new level.
-    calc_eta(record, level + 1);
-    calc_cp(record, level + 1);
+    calc_eta_of(record, T, record->eta);
+    calc_cp_of(record, T, record->capacity);
     measure_wetness(state);
 }
 
