@@ -66,23 +66,39 @@ TEST(Properties, DegenerateSettingsGiveUnitProfiles)
     free_profiles(&p);
 }
 
+// The capacity of the described steps at x = (T - tFreeze) tScale / cW with cW = 1, from the
+// square of x given.
+double capacity_from_square(double square, double peak)
+{
+    double g = exp(-square / 2) / 1;
+    g = g / sqrt(6.28318);
+    return peak * g + 1;
+}
+
 TEST(Properties, PowKeepsItsLastBitInTheHeatCapacity)
 {
-    // pow(x, 2.0) and x*x differ in the last bit for some x; the capacity must follow pow.
-    parameter p = make_record(999);
-    p.tFreeze = 0;
-    p.cW = 1;
-    p.latent = p.cp = 1;
-    int differs = 0;
-    for (int i = 0; i <= 999; i++) p.T[0][i] = 1 + i * 1e-3 + 1e-9 * (i % 7);
-    calc_cp(&p, 1);
-    for (int i = 0; i <= 999; i++) {
-        const double x = p.T[0][i];
-        const double with_pow = exp(-pow(x, 2.0) / 2) / 1 / sqrt(6.28318) + 1;
-        EXPECT_EQ(p.capacity[i], with_pow) << i;
-        differs += exp(-(x * x) / 2) / 1 / sqrt(6.28318) + 1 != with_pow;
+    // Only temperatures where this C library's pow(x, 2.0) and x*x differ in the last bit, and
+    // the difference survives into the capacity (a tall peak carries it past the + 1): a capacity
+    // squared with x*x, or by a filter that takes x*x for pow, misses at every node.
+    const double peak = 1e6;
+    std::vector<double> picked;
+    for (int k = 0; k < 1000000 && picked.size() < 300; k++) {
+        const double x = 0.5 + k * 2.9e-6;
+        if (capacity_from_square(pow(x, 2.0), peak) != capacity_from_square(x * x, peak))
+            picked.push_back(x);
     }
-    (void)differs; // how often x*x would have shown depends on the C library
+    ASSERT_GE(picked.size(), 20u) << "too few temperatures where pow(x, 2.0) differs from x*x";
+
+    parameter p = make_record((int)picked.size() - 1); // more than one block of nodes
+    p.tFreeze = 0;
+    p.tScale = p.cW = p.cp = 1;
+    p.latent = peak;
+    for (size_t i = 0; i < picked.size(); i++) p.T[0][i] = picked[i];
+    calc_cp(&p, 1);
+    for (size_t i = 0; i < picked.size(); i++) {
+        const double x = picked[i];
+        EXPECT_EQ(p.capacity[i], capacity_from_square(pow(x, 2.0), peak)) << i << " " << x;
+    }
     free_profiles(&p);
 }
 
