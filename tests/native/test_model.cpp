@@ -432,6 +432,49 @@ INSTANTIATE_TEST_SUITE_P(
         // a NaN first node makes the smallest temperature NaN: the fronts at the ends
         LongFrontCase{100, 3, 4, 0, -1, 0, 100}));
 
+// ---- cores on arrays of the caller's ----
+
+// The cores work on any arrays, not only the record's levels: what a scheme with its own grid or
+// the properties of the initial state use, with no iteration number.
+TEST(Cores, WorkOnArraysOutsideTheRecord)
+{
+    parameter p = make_record(4);
+    p.tFreeze = 0.5;
+    p.etaMax = 3;
+    p.heatNumber = 2;
+    p.gravity = 1;
+    const double t[] = {0.2, 0.6, 0.7, 0.55, 0.3};
+    const double a[] = {0.1, 0.2, 0.3, 0.2, 0.4};
+    const double n[] = {1, 2, 1, 2, 1};
+    double eta[5], capacity[5], q[5], next[5] = {-1, -1, -1, -1, -1};
+
+    calc_eta_of(&p, t, eta);
+    calc_cp_of(&p, t, capacity);
+    calc_Q_of(&p, a, eta, q);
+    for (int i = 0; i < 5; i++) p.T[1][i] = t[i], p.alpha[1][i] = a[i], p.n[i] = n[i];
+    calc_eta(&p, 2); // the described kernels on level 1 give the same doubles
+    calc_cp(&p, 2);
+    calc_Q(&p, 2);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(eta[i], p.eta[i]) << i;
+        EXPECT_EQ(capacity[i], p.capacity[i]) << i;
+        EXPECT_EQ(q[i], p.Q[i]) << i;
+    }
+    EXPECT_EQ(eta[0], 2 / (1 + exp(-0.3)) + 1);
+
+    diff_temp_of(&p, t, a, n, capacity, q, next); // the end nodes stay the caller's
+    EXPECT_EQ(next[0], -1);
+    EXPECT_EQ(next[4], -1);
+    diff_alpha_of(&p, a, n, q, next);
+    EXPECT_EQ(next[4], 0.4 - (p.dt / p.dz) * (-1 * q[4]) / 1);
+
+    int top = -7, bottom = -8;
+    det_freezing_front_of(&p, t, &top, &bottom);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(bottom, 3);
+    free_profiles(&p);
+}
+
 // ---- scans ----
 
 TEST(Scans, ExtremesAndPositions)
