@@ -11,9 +11,9 @@
 extern "C" {
 #endif
 
-// The record of one run in three parts by role. Every field keeps its plain name (r->numSpace,
-// r->alpha[level][i]); a kernel's core takes the constants and the very arrays it reads and
-// writes, whatever level or grid they belong to.
+// The record of one run in three parts by role, its bases, so every field keeps its plain name
+// (r->numSpace, r->alpha[level][i]). A kernel's core (model.h) takes the constants and the very
+// arrays it reads and writes, whatever level or grid they belong to.
 
 // What the intake fixes for the whole run: the settings in dimensionless form, the scales that
 // lead back to physical units, and the count of Plateau borders per unit area, built once.
