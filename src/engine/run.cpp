@@ -152,7 +152,7 @@ void tell_frozen(const observers& o, const engine_stepper* stepper, const void* 
     }
     // Where the fronts met: the node that was warmest as the column froze through.
     const double depth =
-        pos_array_max(warm, p->numSpace) * p->height * p->lengthScale / (double)p->numSpace;
+        scan_pos_largest(warm, p->numSpace) * p->height * p->lengthScale / (double)p->numSpace;
     free(seen);
     for (int k = 0; k < o.count; k++)
         if (o.list[k].froze) o.list[k].froze(o.list[k].context, time, depth);

@@ -64,6 +64,8 @@ double array_max(const double* values, int last);
 double array_min(const double* values, int last);
 int pos_array_min(const double* values, int last);
 int pos_array_max(const double* values, int last);
+// The first largest element's index, starting from element 0: always a valid index.
+int scan_pos_largest(const double* values, int last);
 
 // exp and pow(x, 2.0) over count elements, out[k] the very double the C library returns for
 // in[k]: vector code decides where it can prove the result, the library's call does the rest.

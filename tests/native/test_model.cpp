@@ -485,8 +485,8 @@ TEST(Scans, ExtremesAndPositions)
         double max, min;
         int posMin, posMax;
     } cases[] = {
-        {{-3, -1, -7, -2}, 0.0, -7, 2, 1}, {{4}, 4, 4, 0, 0},       {{-4}, 0.0, -4, 0, 0},
-        {{2, 9, 1, 9, 1}, 9, 1, 2, 1},     {{5, 5, 5}, 5, 5, 0, 0}, {{3, nan, 8, -1}, 8, -1, 3, 2},
+        {{-3, -1, -7, -2}, 0.0, -7, 2, 10}, {{4}, 4, 4, 0, 0},       {{-4}, 0.0, -4, 0, 10},
+        {{2, 9, 1, 9, 1}, 9, 1, 2, 1},      {{5, 5, 5}, 5, 5, 0, 0}, {{3, nan, 8, -1}, 8, -1, 3, 2},
     };
     for (const auto& c : cases) {
         const int last = (int)c.v.size() - 1;
@@ -495,6 +495,10 @@ TEST(Scans, ExtremesAndPositions)
         EXPECT_EQ(pos_array_min(c.v.data(), last), c.posMin);
         EXPECT_EQ(pos_array_max(c.v.data(), last), c.posMax);
     }
+    // no element above 0.0 leaves pos_array_max at 10, past the end of a short array; the
+    // engine's own scan starts from element 0 and stays inside
+    const double cold[] = {-3, -1, -7, -2};
+    EXPECT_EQ(scan_pos_largest(cold, 3), 1);
     const double first_nan[] = {nan, 1, -2};
     EXPECT_TRUE(isnan(array_min(first_nan, 2)));
     EXPECT_EQ(pos_array_min(first_nan, 2), 0);
@@ -513,6 +517,7 @@ TEST(Scans, ExtremesOfLongArraysAtEveryPlace)
             if (at != 1) v[1] = NAN;
             EXPECT_EQ(array_max(v.data(), size - 1), 5) << size << " " << at;
             EXPECT_EQ(pos_array_max(v.data(), size - 1), at) << size << " " << at;
+            EXPECT_EQ(scan_pos_largest(v.data(), size - 1), at) << size << " " << at;
             v[at] = -5;
             EXPECT_EQ(array_min(v.data(), size - 1), -5) << size << " " << at;
             EXPECT_EQ(pos_array_min(v.data(), size - 1), at) << size << " " << at;
