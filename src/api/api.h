@@ -61,6 +61,9 @@ int api_auto_accuracy(ff_values* values, ff_auto* out);
 // The scheme the values choose (the explicit one for a choice no scheme answers to).
 const api_scheme* api_scheme_of(const scheme_values* values);
 
+// Drops the runs the error estimates keep (for tests: the next estimate solves every grid).
+void api_estimate_forget(void);
+
 // The public values as the engine takes them: the intake's rows and the scheme's (a word that is
 // no choice reads as -1).
 void api_engine_values(const ff_values* values, settings_values* intake, scheme_values* scheme);
