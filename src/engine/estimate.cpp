@@ -236,8 +236,8 @@ extern "C" int engine_estimate_error(const settings_values* settings, const engi
                       result.message);
     for (int k = 1; k < 3; k++)
         if (!engine_solve_grid(&coarse[k - 1], stepper, options, &runs[k], &result))
-            return cannot(estimate, "the coarse run on %d intervals failed: %s",
-                          estimate->grids[k], result.message);
+            return cannot(estimate, "the coarse run on %d intervals failed: %s", estimate->grids[k],
+                          result.message);
     return engine_estimate_runs(runs, fineTime, estimate);
 }
 

@@ -218,14 +218,7 @@ int implicit_blocks_factor(implicit_blocks* m);
 // x = m^-1 x, m factorised.
 void implicit_blocks_solve(const implicit_blocks* m, double* x);
 
-// The block matrix as a SUNDIALS matrix (NULL when memory runs out), the blocks inside one, and
-// the direct solver CVODE's linear solver interface takes with it.
-struct _generic_SUNMatrix;
-struct _generic_SUNLinearSolver;
-struct _SUNContext;
-struct _generic_SUNMatrix* implicit_blocks_matrix(int numSpace, struct _SUNContext* context);
-implicit_blocks* implicit_blocks_of(struct _generic_SUNMatrix* matrix);
-struct _generic_SUNLinearSolver* implicit_blocks_solver(struct _SUNContext* context);
+// The block matrix as a SUNDIALS matrix and its solver: sundials_compat.h, which speaks SUNDIALS.
 
 // df/dy at y into m (every entry of its shape written). Where a trial area is clipped at zero,
 // the slope is the clipped one. Returns 0, or 1 as implicit_rhs does.

@@ -18,6 +18,7 @@
 #include <sundials/sundials_context.h>
 
 #include "../model/model.h"
+#include "sundials_compat.h"
 
 struct implicit_state {
     implicit_column column;
@@ -128,9 +129,9 @@ int warmest_above_freezing(double, N_Vector yv, double* g, void* data)
 }
 
 // CVODE's own messages are kept for ours instead of going to stderr.
-void keep_message(int code, const char*, const char* function, char* text, void* data)
+void keep_message(IMPLICIT_MESSAGE_PARAMETERS)
 {
-    if (code == CV_WARNING) return;
+    if (IMPLICIT_MESSAGE_IS_WARNING(code)) return;
     implicit_state* state = (implicit_state*)data;
     snprintf(state->solverMessage, sizeof state->solverMessage, "%s: %s", function, text);
 }
@@ -180,7 +181,7 @@ void fill_state(implicit_state* state, const parameter* record)
 int build_solver(implicit_state* state, const parameter* record, char* message, size_t size)
 {
     const long size_y = implicit_size(state->column.numSpace);
-    if (SUNContext_Create(NULL, &state->context) != 0) {
+    if (SUNContext_Create(IMPLICIT_NO_COMM, &state->context) != 0) {
         say(message, size, "the implicit solver could not start: no memory for its context");
         return 0;
     }
@@ -200,7 +201,7 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
         say(message, size, "the implicit solver could not start: no memory for CVODE");
         return 0;
     }
-    CVodeSetErrHandlerFn(state->cvode, keep_message, state);
+    implicit_keep_messages(state->context, state->cvode, keep_message, state);
     state->jacobian = implicit_blocks_matrix(state->column.numSpace, state->context);
     state->linear = state->jacobian ? implicit_blocks_solver(state->context) : NULL;
     int flag = state->linear ? CV_SUCCESS : CV_MEM_FAIL;
