@@ -465,7 +465,9 @@ TEST_P(WholeRun, FreezesThroughConservingLiquidAndEnthalpy)
     EXPECT_LE(worstHeat, 1e-9 * enthalpyScale);
     if (c.bottom == IMPLICIT_BOTTOM_POOL) {
         EXPECT_GT(run.totals().pool, 0);
-        EXPECT_LE(run.totals().maxLiquid, 0.36 * (1 + 1e-3));
+        engine_wet wet; // the pool's surface node, held at the wet limit, left out
+        ASSERT_TRUE(implicit_wet(run.state, &wet));
+        EXPECT_LE(wet.wettest, 0.36 * (1 + 1e-3));
     } else {
         EXPECT_EQ(run.totals().pool, 0);
     }
