@@ -188,6 +188,12 @@ void api_estimate_forget(void)
     kept_next = 0;
 }
 
+size_t api_estimate_kept(void)
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    return kept_runs.size();
+}
+
 extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_estimate* out)
 {
     memset(out, 0, sizeof *out);
