@@ -65,16 +65,19 @@ int stable_steps(const settings_values* settings, const scheme_values* scheme,
 // saves by default (about 200 over the expected freezing, which keeps the fronts between them
 // exact to a micrometre); the tolerance no tighter than 1e-5 (or a thousandth of the accuracy
 // asked): from 1e-6 to 1e-5 the wet example's freezing time moves by 0.04 s, at 1e-4 by 3 s.
-void implicit_estimate_runs(settings_values* settings, scheme_values* scheme)
+void implicit_estimate_runs(settings_values* runs, int count, scheme_values* scheme)
 {
-    parameter scales;
-    intake_scales(&scales, settings);
-    const double step = settings->real[SETTING_TIME_INTERV];
-    const double every = engine_default_save_every(&scales, step);
-    if (settings->whole[SETTING_MAX_ITER] > 0)
-        settings->whole[SETTING_MAX_ITER] =
-            (long long)ceil((double)settings->whole[SETTING_MAX_ITER] * step / every);
-    settings->real[SETTING_TIME_INTERV] = every;
+    for (int k = 0; k < count; k++) {
+        settings_values* settings = &runs[k];
+        parameter scales;
+        intake_scales(&scales, settings);
+        const double step = settings->real[SETTING_TIME_INTERV];
+        const double every = engine_default_save_every(&scales, step);
+        if (settings->whole[SETTING_MAX_ITER] > 0)
+            settings->whole[SETTING_MAX_ITER] =
+                (long long)ceil((double)settings->whole[SETTING_MAX_ITER] * step / every);
+        settings->real[SETTING_TIME_INTERV] = every;
+    }
     const double loosest = fmin(1e-5, 1e-3 * scheme->real[SCHEME_SETTING_ACCURACY]);
     double* relTol = &scheme->real[SCHEME_SETTING_REL_TOL];
     *relTol = fmax(*relTol, loosest);
@@ -154,12 +157,7 @@ void estimate_on(const settings_values* settings, settings_values* coarse,
     settings_values runs[3] = {*settings, coarse[0], coarse[1]};
     scheme_values own = *scheme;
     const int implicit = chosen->stepper != &engine_explicit;
-    if (implicit)
-        for (settings_values& r : runs) {
-            scheme_values each = *scheme;
-            implicit_estimate_runs(&r, &each);
-            own = each;
-        }
+    if (implicit) implicit_estimate_runs(runs, 3, &own);
     engine_grid_run solved[3];
     char message[1024];
     engine_grid_run_none(&solved[0]);
