@@ -18,17 +18,21 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
      * (m; NaN when the run has none), and the grid and step it ran on.
      */
     public record Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
-            double timeInterv, double errorEstimate, double convergedTime) {
+            double timeInterv, double errorEstimate, double convergedTime, double frontsError) {
         public static final Detail NONE = new Detail("", Double.NaN, Double.NaN, Double.NaN, 0, Double.NaN);
 
         public Detail {
             endReason = endReason == null ? "" : endReason.replaceAll("[\\r\\n]+", " ");
         }
 
-        /** Without an error estimate (relative error and converged time to full freezing, s). */
+        /**
+         * Without an error estimate (relative error and converged time to full freezing, s; the
+         * fronts' error, m).
+         */
         public Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
                 double timeInterv) {
-            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, Double.NaN, Double.NaN);
+            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, Double.NaN, Double.NaN,
+                    Double.NaN);
         }
     }
 

@@ -47,9 +47,9 @@ class SummaryCsvTest {
         List<List<String>> rows = CsvRows.parse(Files.readString(file.path()));
         assertEquals(List.of("index", "foamHeight", "status", "message", "end_reason", "iterations", "time_to_freeze_s",
                 "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m", "liquid_start_m",
-                "liquid_end_m", "num_space", "time_interv_s", "error_estimate", "converged_time_s", "wall_time_s"), rows.get(0));
+                "liquid_end_m", "num_space", "time_interv_s", "error_estimate", "converged_time_s", "fronts_error_m", "wall_time_s"), rows.get(0));
         assertEquals(List.of("0", "0.01", "unstable", "plain", "", "1234", "3600.5", "", "0.01", "0.09", "", "", "1.0E-4",
-                "9.9E-5", "", "", "", "", "1.235"), rows.get(1));
+                "9.9E-5", "", "", "", "", "", "1.235"), rows.get(1));
         assertEquals(nasty, rows.get(2).get(3));
         assertEquals("", rows.get(2).get(6), "not frozen: an empty field");
         assertEquals(3, rows.size());
