@@ -265,7 +265,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     if result["status"] == "failed":
         # The engine sees a step blow up; the advice knows whether the grid or the step is to
         # blame.
-        message = _engine.advise(_settings.engine_values(values), message)["failure"]
+        message = result["explained"]
     # The report and the profiles stay in the folder until they are asked for; the folder goes
     # with the Run.
     r = Run(values, report, profiles, fronts_bytes, warnings=warnings, auto=auto,

@@ -67,7 +67,11 @@ class NativeRunTest {
 
         Heard heard = new Heard(-1);
         NativeRun.Result r = NativeRun.run(small(), dir.resolve("typed.txt"), dir.resolve("typed.profiles.csv"), null, heard);
-        assertEquals(new NativeRun.Result(RunEnd.ITERATION_LIMIT, 501, ""), r);
+        assertEquals(RunEnd.ITERATION_LIMIT, r.end());
+        assertEquals(501, r.iterations());
+        assertEquals("", r.message());
+        assertFalse(r.frozen());
+        assertTrue(Double.isNaN(r.frozenTime()));
         assertArrayEquals(Files.readAllBytes(dir.resolve("described.txt")), Files.readAllBytes(dir.resolve("typed.txt")));
         assertTrue(Files.size(dir.resolve("typed.profiles.csv")) > 0);
         assertEquals(List.of(0, 101, 201, 301, 401, 501, 501), heard.frames.stream().map(f -> f.iteration).toList());

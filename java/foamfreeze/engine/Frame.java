@@ -19,9 +19,11 @@ public final class Frame {
     public final double poolDepth;
     /** Internal steps of an adaptive scheme so far. */
     public final long solverSteps;
+    /** What the library's watch measured up to this instant. */
+    public final Watch watch;
 
     Frame(int iteration, double time, double[] depth, double[] liquid, double[] temperature, double frontTop,
-            double frontBottom, double poolDepth, long solverSteps) {
+            double frontBottom, double poolDepth, long solverSteps, Watch watch) {
         this.iteration = iteration;
         this.time = time;
         this.depth = depth;
@@ -31,6 +33,7 @@ public final class Frame {
         this.frontBottom = frontBottom;
         this.poolDepth = poolDepth;
         this.solverSteps = solverSteps;
+        this.watch = watch;
     }
 
     /** Depth of each node below the top, m. */
