@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -238,6 +239,17 @@ ff_status api_run(const api_run_job* job, ff_result* result)
     if (job->outputs->chosen != NULL) {
         result->autoLines = job->outputs->chosen->lines;
         memcpy(result->autoLine, job->outputs->chosen->line, sizeof result->autoLine);
+    }
+    if (job->values != NULL) {
+        // Nothing runs that check refuses: the first error's message says why.
+        std::unique_ptr<ff_problems> problems(new ff_problems());
+        if (ff_check(job->values, problems.get()) > 0)
+            for (int k = 0; k < problems->count; k++)
+                if (!problems->problem[k].warning) {
+                    snprintf(result->message, sizeof result->message, "%s",
+                             problems->problem[k].message);
+                    return result->status = FF_RUN_BAD_SETTINGS;
+                }
     }
     if (!scheme_settings_check(job->scheme, result->message, sizeof result->message))
         return result->status = FF_RUN_BAD_SETTINGS;

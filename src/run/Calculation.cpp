@@ -119,16 +119,6 @@ int read_watch(call_state* call, scheme_values* scheme)
     return throw_java(call->env, "java/lang/OutOfMemoryError", "no memory to watch the run");
 }
 
-// Why the loop ended, into the application's settings object's "int runEnd" (an engine_end);
-// nothing for another object, or when an exception is pending already. The field is known from
-// the load of the library, so no object pays a failed look-up for it.
-void tell_end(JNIEnv* env, jobject settings, const ff_result* result)
-{
-    if (env->ExceptionCheck()) return;
-    jfieldID id = run_end_field(env, settings);
-    if (id != NULL) env->SetIntField(settings, id, (jint)result->end);
-}
-
 // The Java exception for how the engine ended, unless one is pending already.
 void throw_outcome(JNIEnv* env, const ff_result* result)
 {
@@ -191,7 +181,6 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
         const engine_observer view = java_view_observer(&call.view);
         const api_run_job job = {&values, &scheme, NULL, &call.outputs, &heard, &view, 1};
         api_run(&job, &call.result);
-        tell_end(env, settings, &call.result);
         throw_outcome(env, &call.result);
     }
     release_call(&call);

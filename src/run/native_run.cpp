@@ -7,8 +7,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <math.h>
+
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "../api/api.h"
 #include "foamfreeze_engine_NativeRun.h"
@@ -19,7 +22,7 @@ namespace {
 struct bound {
     jclass frame;          // foamfreeze.engine.Frame, global
     jmethodID frameNew;    // Frame(int, double, double[], double[], double[], double, double,
-                           // double, long, Watch)
+                           // double, long, Watch, double[], double[])
     jclass watch;          // foamfreeze.engine.Watch, global
     jmethodID watchNew;    // Watch(double[])
     jmethodID keepGoing;   // RunListener.keepGoing()Z
@@ -32,10 +35,36 @@ struct bound {
 const char* const illegal = "java/lang/IllegalArgumentException";
 
 // The Java listener behind ff_listener. Once Java has an exception pending, it does nothing more.
+// It keeps the start's and the previous frame's profiles: the axis ranges of a frame are the
+// described display's, over the start, the previous refresh and this one.
 struct listener {
     JNIEnv* env;
     jobject target;
+    int frames;
+    std::vector<double> liquidStart, tempStart, liquidPrev, tempPrev;
 };
+
+// The display's ranges of frame f into liquid[2] and temperature[2], then f becomes the previous.
+void ranges_of(listener* l, const ff_frame* f, double* liquid, double* temperature)
+{
+    const int count = f->nodes;
+    if (l->frames++ == 0) {
+        l->liquidStart.assign(f->liquid, f->liquid + count);
+        l->tempStart.assign(f->temperature, f->temperature + count);
+        l->liquidPrev.assign(count, NAN);
+        l->tempPrev.assign(count, NAN);
+    }
+    const double high = MaxOfArrays(l->liquidStart.data(), l->liquidPrev.data(), f->liquid, count);
+    const double low = MinOfArrays(l->liquidStart.data(), l->liquidPrev.data(), f->liquid, count);
+    liquid[0] = PlotLimitMax(high, low);
+    liquid[1] = PlotLimitMin(high, low);
+    temperature[0] = MaxOfArrays(l->tempStart.data(), l->tempPrev.data(), f->temperature, count);
+    temperature[1] = MinOfArrays(l->tempStart.data(), l->tempPrev.data(), f->temperature, count);
+    if (l->frames > 1) { // the start is no refresh: the first refresh's previous is empty
+        l->liquidPrev.assign(f->liquid, f->liquid + count);
+        l->tempPrev.assign(f->temperature, f->temperature + count);
+    }
+}
 
 bool quiet(const listener* l)
 {
@@ -65,16 +94,25 @@ int on_frame(void* context, const ff_frame* f)
     listener* l = (listener*)context;
     if (quiet(l)) return 0;
     JNIEnv* env = l->env;
+    double liquid[2], temperature[2];
+    try {
+        ranges_of(l, f, liquid, temperature);
+    } catch (const std::bad_alloc&) {
+        throw_java(env, "java/lang/OutOfMemoryError", "no memory for the display's ranges");
+        return 0;
+    }
     jdoubleArray d = array_of(env, f->depth, f->nodes);
     jdoubleArray a = d ? array_of(env, f->liquid, f->nodes) : NULL;
     jdoubleArray t = a ? array_of(env, f->temperature, f->nodes) : NULL;
-    jobject w = t ? watch_object(env, f->watch) : NULL;
+    jdoubleArray lr = t ? array_of(env, liquid, 2) : NULL;
+    jdoubleArray tr = lr ? array_of(env, temperature, 2) : NULL;
+    jobject w = tr ? watch_object(env, f->watch) : NULL;
     jobject frame =
         w ? env->NewObject(api.frame, api.frameNew, (jint)f->iteration, f->time, d, a, t,
-                           f->frontTop, f->frontBottom, f->pool, (jlong)f->solverSteps, w)
+                           f->frontTop, f->frontBottom, f->pool, (jlong)f->solverSteps, w, lr, tr)
           : NULL;
     if (frame != NULL) env->CallVoidMethod(l->target, api.frameMethod, frame);
-    for (jobject o : {(jobject)d, (jobject)a, (jobject)t, w, frame})
+    for (jobject o : {(jobject)d, (jobject)a, (jobject)t, (jobject)lr, (jobject)tr, w, frame})
         if (o != NULL) env->DeleteLocalRef(o);
     return !quiet(l);
 }
@@ -194,7 +232,7 @@ jobjectArray outcome(JNIEnv* env, const run_call* call)
 
 jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jobject target)
 {
-    listener heard = {env, target};
+    listener heard = {env, target, 0, {}, {}, {}, {}};
     const ff_listener l = {&heard, on_keep_going, on_hold, on_frame, on_warning, on_instant};
     const ff_outputs outputs = {call->report, call->profiles[0] ? call->profiles : NULL,
                                 call->fronts[0] ? call->fronts : NULL, NULL};
@@ -253,7 +291,7 @@ int bind_native_run(JNIEnv* env)
         api.frame = (jclass)env->NewGlobalRef(frameClass);
         api.watch = (jclass)env->NewGlobalRef(watchClass);
         api.frameNew =
-            env->GetMethodID(frameClass, "<init>", "(ID[D[D[DDDDJLfoamfreeze/engine/Watch;)V");
+            env->GetMethodID(frameClass, "<init>", "(ID[D[D[DDDDJLfoamfreeze/engine/Watch;[D[D)V");
         api.watchNew = api.frameNew ? env->GetMethodID(watchClass, "<init>", "([D)V") : NULL;
         api.keepGoing = api.watchNew ? env->GetMethodID(listenerClass, "keepGoing", "()Z") : NULL;
         api.hold = api.keepGoing ? env->GetMethodID(listenerClass, "hold", "()V") : NULL;

@@ -168,10 +168,6 @@ R guarded(JNIEnv* env, F body)
     return R();
 }
 
-// The "int runEnd" field of the application's settings class when settings is one of it; null
-// otherwise (known from the load of the library).
-jfieldID run_end_field(JNIEnv* env, jobject settings);
-
 // Binds NativeRun's natives and caches what they need, when the library loads; 0 when the
 // application's classes are not there.
 int bind_native_run(JNIEnv* env);
