@@ -208,9 +208,11 @@ public final class Simulation {
             recorder.add(time, upper, lower);
         }
 
+        private boolean startTaken;
+
         @Override
         public void frame(Frame f) {
-            if (f.iteration == 0 && refreshes == 0 && published == null && !startTaken) {
+            if (!startTaken) { // the start: the display's "Start" profiles, no refresh
                 startTaken = true;
                 liquidStart = f.liquid();
                 tempStart = f.temperature();
@@ -229,7 +231,5 @@ public final class Simulation {
             firstRefresh.run();
             secondRefresh.run();
         }
-
-        private boolean startTaken;
     }
 }
