@@ -78,8 +78,10 @@ std::string api_three(double value);
 double api_round_down(double v);
 
 // A run as ff_run makes it, also for the entry point: the engine's values, the public ones (for
-// a failure's advice; null leaves it out) and the caller's own observers, which hear the run
-// after the watch and the listener and before the files (the entry point's Java view).
+// a failure's advice; null leaves it out) and the caller's own observers (at most
+// API_RUN_EXTRA), which hear the run after the watch and the listener and before the files (the
+// entry point's Java view). It throws nothing: a frame buffer it cannot have refuses the run.
+#define API_RUN_EXTRA 4
 typedef struct api_run_job {
     const settings_values* settings;
     const scheme_values* scheme;

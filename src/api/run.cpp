@@ -242,7 +242,11 @@ ff_status api_run(const api_run_job* job, ff_result* result)
     }
     if (job->values != NULL) {
         // Nothing runs that check refuses: the first error's message says why.
-        std::unique_ptr<ff_problems> problems(new ff_problems());
+        std::unique_ptr<ff_problems> problems(new (std::nothrow) ff_problems());
+        if (!problems) {
+            snprintf(result->message, sizeof result->message, "%s", "no memory to check the run");
+            return result->status = FF_RUN_NO_MEMORY;
+        }
         if (ff_check(job->values, problems.get()) > 0)
             for (int k = 0; k < problems->count; k++)
                 if (!problems->problem[k].warning) {
@@ -277,13 +281,18 @@ ff_status api_run(const api_run_job* job, ff_result* result)
     h.heightStep = 0;
     memset(h.told, 0, sizeof h.told);
 
-    std::vector<engine_observer> observers = {engine_watch_observer(&watch), heard_observer(&h)};
-    observers.insert(observers.end(), job->extra, job->extra + job->extraCount);
+    // Nothing here allocates: the entry point calls this with the virtual machine above it.
+    engine_observer observers[4 + API_RUN_EXTRA];
+    int count = 0;
+    observers[count++] = engine_watch_observer(&watch);
+    observers[count++] = heard_observer(&h);
+    for (int k = 0; k < job->extraCount && k < API_RUN_EXTRA; k++)
+        observers[count++] = job->extra[k];
     // The tables go before the report: a run refused after they were opened removes them.
-    observers.push_back(engine_tables_observer(&tables));
-    observers.push_back(engine_report_observer(&report));
-    const engine_job run = {job->settings,    chosen->stepper,       options.options,
-                            observers.data(), (int)observers.size(), watch.saveEvery};
+    observers[count++] = engine_tables_observer(&tables);
+    observers[count++] = engine_report_observer(&report);
+    const engine_job run = {job->settings, chosen->stepper, options.options,
+                            observers,     count,           watch.saveEvery};
     engine_result r;
     engine_run(&run, &r);
     result->tablesWritten = engine_tables_close(&tables);
