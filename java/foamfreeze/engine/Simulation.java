@@ -26,11 +26,14 @@ public final class Simulation {
     private Path frontsTable;
     /** The frame of the latest refresh: every panel and line draws this one immutable copy. */
     private volatile Snapshot published;
-    /** The start's and the latest refresh's profiles, as the display's "Start" and "Now". */
-    private double[] liquidStart;
-    private double[] tempStart;
-    private double[] liquidNow;
-    private double[] tempNow;
+    /**
+     * The start's and the latest refresh's profiles, as the display's "Start" and "Now": written
+     * on the run's thread, never changed once handed over.
+     */
+    private volatile double[] liquidStart;
+    private volatile double[] tempStart;
+    private volatile double[] liquidNow;
+    private volatile double[] tempNow;
     private volatile Watch watch = Watch.NONE;
     private volatile NativeRun.Result result;
     private volatile boolean started;
