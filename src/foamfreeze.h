@@ -1,7 +1,7 @@
 // The public C interface of the foamfreeze engine: what a run is (the settings table), what is
-// wrong with a set of settings (check), and what the engine advises for it (advise). Every front
-// end (the Java application, the Python module, the tools) asks these instead of keeping its own
-// copy of a rule, a default or a scale.
+// wrong with a set of settings (check), what the engine advises for it (advise), and a run of
+// it (run). Every front end (the Java application, the Python module, the tools) asks these
+// instead of keeping its own copy of a rule, a default, a scale or an outcome.
 #ifndef FOAMFREEZE_H
 #define FOAMFREEZE_H
 
@@ -191,6 +191,159 @@ int ff_estimate_error(const ff_values* values, double fineTime, ff_estimate* out
 // no end is below freezing), with a line of advice in out where it is 0.5 % or more ("" else).
 // Milliseconds: for a run, not for every keystroke.
 double ff_advise_peak(const ff_values* values, char* out, size_t size);
+
+// ---- A run (ff_run) ----
+
+// Why a run's loop ended, or what cut it short.
+typedef enum ff_end {
+    FF_END_NONE,            // the run did not start
+    FF_END_FROZEN,          // every node is below the freezing temperature
+    FF_END_ITERATION_LIMIT, // more than maxIter iterations done
+    FF_END_TIME_LIMIT,      // the iterations that reach maxTime done
+    FF_END_STOPPED,         // the listener's keep_going asked to stop
+    FF_END_FAILED,          // a step failed
+    FF_END_ABORTED,         // the listener's frame ended the run
+    FF_END_COUNTER,         // the 32-bit iteration counter ran out
+} ff_end;
+
+// How the call went.
+typedef enum ff_status {
+    FF_RUN_DONE,         // the loop ended by one of its tests; every output has its end
+    FF_RUN_FAILED,       // a step failed; the outputs end with the failure
+    FF_RUN_ABORTED,      // the listener ended the run at a frame
+    FF_RUN_BAD_SETTINGS, // refused: the settings give no run (message says why); nothing written
+    FF_RUN_NO_MEMORY,    // refused: the profiles could not be allocated
+    FF_RUN_NO_OUTPUT,    // refused: an output could not be opened
+    FF_RUN_REFUSED,      // refused by the caller's own observer (the entry point's arrays)
+} ff_status;
+
+// What made a failed step fail, as the advice sees it.
+typedef enum ff_cause {
+    FF_CAUSE_NONE,   // no failure, or the solver's own reason (no grid limits its steps)
+    FF_CAUSE_STEP,   // timeInterv is above the stable step
+    FF_CAUSE_GRID,   // numSpace is too coarse for any step
+    FF_CAUSE_UNKNOWN // the advice finds the settings stable: the step blew up nonetheless
+} ff_cause;
+
+// The column as a person reads it: fronts where T crosses the freezing point (interpolated, the
+// upper the first crossing from the top, the lower the last from the bottom), liquid as the
+// integral with half end cells.
+typedef struct ff_column {
+    double upper;       // depth of the upper front below the top, m
+    double lower;       // depth of the lower front below the top, m
+    double frozenShare; // share of the height above the upper and below the lower front
+    double liquid;      // liquid volume per unit cross-section, m
+    double warmest;     // the highest temperature, K
+} ff_column;
+
+// What the run's watch has measured so far: the column at the latest frame, the largest liquid
+// fraction and the over-wet layer after every step, a liquid fraction above 1, the odd-even
+// zig-zag of the explicit scheme, the located freezing. SI units; NaN where nothing happened.
+typedef struct ff_watch {
+    double time;      // simulated time of the latest frame, s
+    ff_column column; // at the latest frame
+    double liquidStart;
+    double wetLimit; // the liquid fraction above which the foam counts as over-wet
+    int poolBottom;  // 1: the lowest node is the pool's surface, not counted
+    double wetMax, wetMaxDepth, wetMaxTime;
+    double wetThickness, wetThicknessMax; // of the over-wet layer after the latest step; largest
+    double wetSince, wetSinceFraction, wetSinceDepth;     // its first appearance, its wettest node
+    double overfullTime, overfullFraction, overfullDepth; // a liquid fraction above 1 first
+    double zigzagTime, zigzagDepth, zigzagAmplitude;      // first detection; amplitude K
+    double zigzagWarmest, ceiling; // the warmest then; the warmest the column started or is held at
+    double frozenTime, frozenDepth; // located freezing instant, s, and the meeting's depth, m
+    double saveEvery;               // simulated seconds between saved instants
+} ff_watch;
+
+// Every profile of one instant: valid during the call only.
+typedef struct ff_frame {
+    int iteration;
+    double time;                  // s
+    int nodes;                    // numSpace + 1
+    const double* depth;          // below the top, m
+    const double* liquid;         // liquid fraction
+    const double* area;           // Plateau-border area, m^2
+    const double* temperature;    // K
+    double frontTop, frontBottom; // the record's nodal fronts, m below the top
+    const ff_watch* watch;
+    int hasFigures; // 1: the scheme reports the two figures below
+    double pool;    // depth of the liquid in the pool below the column, m
+    long solverSteps;
+} ff_frame;
+
+// A saved instant (every saveEvery simulated seconds, the start and the end): the profiles
+// there and the column they show. Valid during the call only.
+typedef struct ff_instant {
+    int iteration; // the nearest iteration
+    double time;   // s
+    int nodes;
+    const double* liquid;
+    const double* area;
+    const double* temperature;
+    ff_column column;
+} ff_instant;
+
+typedef enum ff_warning_kind {
+    FF_WARN_WET_LIMIT, // the liquid fraction first passed wetLimit (watch->wetSince...)
+    FF_WARN_OVERFULL,  // a liquid fraction first passed 1 (watch->overfull...)
+    FF_WARN_ZIGZAG,    // the odd-even zig-zag of the explicit scheme (watch->zigzag...)
+} ff_warning_kind;
+
+// A warning, once each kind, as soon as the step or the frame that shows it is done.
+typedef struct ff_warning {
+    ff_warning_kind kind;
+    int iteration;
+    const ff_watch* watch; // what the warning's words are made of
+} ff_warning;
+
+// What hears a run, on its thread. Every callback may be null.
+typedef struct ff_listener {
+    void* context;
+    int (*keep_going)(void* context); // at every pass of the loop; 0 ends the run (stopped)
+    void (*hold)(void* context);      // after every iteration; returns when the run may go on
+    // At the start, every plotFreq iterations and at the end; 0 ends the run (aborted).
+    int (*frame)(void* context, const ff_frame* frame);
+    void (*warning)(void* context, const ff_warning* warning);
+    void (*instant)(void* context, const ff_instant* instant);
+} ff_listener;
+
+// Where the run writes: the report (required), the full-precision tables (null leaves one out).
+typedef struct ff_outputs {
+    const char* report;
+    const char* profiles;
+    const char* fronts;
+    const ff_auto* chosen; // what "auto" chose for these values, copied to the result; null: none
+} ff_outputs;
+
+// Everything a front end prints of a run.
+typedef struct ff_result {
+    ff_status status;
+    ff_end end;
+    int iterations;                  // the number of the last iteration done
+    double time;                     // simulated time at the end, s
+    int frozen;                      // 1: the column froze through (located time and meeting below)
+    double frozenTime, meetingDepth; // s, m below the top; NaN when it did not freeze
+    ff_watch watch; // at the end: fronts, totals (liquid at the start and the end), over-wet record
+    int hasFigures; // 1: the scheme reports the two figures below
+    double pool;    // depth of the liquid in the pool below the column at the end, m
+    long solverSteps;
+    ff_cause cause;       // of a failure
+    char message[1024];   // why it was refused or failed; "" otherwise
+    char explained[2048]; // a failure's message with its cause, as ff_advise_explain says it
+    char note[512];       // the scheme's line in the report; "" for none
+    int reportWritten;    // 1: the report is complete (also for a refused run: nothing opened)
+    int reportError;      // errno of the report's failed write, 0 else
+    int tablesWritten;    // 1: every table named is complete
+    int autoLines;        // what "auto" chose (from ff_outputs.chosen), in autoLine[]
+    char autoLine[2][512];
+} ff_result;
+
+// Runs the values (which ff_check should have found sound) to their end on this thread, into the
+// outputs, telling the listener (null: none). The watch's settings (wet limit, pool bottom,
+// zig-zag, saved instants) follow from the values. Returns result->status. No refused run
+// creates or touches an output.
+ff_status ff_run(const ff_values* values, const ff_outputs* outputs, const ff_listener* listener,
+                 ff_result* result);
 
 #ifdef __cplusplus
 }

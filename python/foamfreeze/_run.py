@@ -267,7 +267,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     if result["status"] == "failed":
         # The engine sees a step blow up; the advice knows whether the grid or the step is to
         # blame.
-        message = _engine.advise(_settings.engine_values(values), message)["failure"]
+        message = result["explained"]
     # The report and the profiles stay in the folder until they are asked for; the folder goes
     # with the Run.
     r = Run(values, report, profiles, fronts_bytes, warnings=warnings, auto=auto,
@@ -276,6 +276,10 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
             watch=result["watch"],
             note=result["note"])
     r.outcome = result["end"]
+    if result["frozen"]:
+        # The engine's result says when and where the fronts met (the fronts table's last row).
+        r.freezing_time = result["frozen_time_s"]
+        r.meeting_depth = result["meeting_depth_m"]
     if r.outcome == "frozen" and r.freezing_time is not None:
         r.error_estimate = _engine.estimate(_settings.engine_values(values), r.freezing_time)
     elif float(values.get("accuracy", 0) or 0) > 0:

@@ -5,13 +5,13 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "api/api.h"
-#include "engine/engine.h"
-#include "model/model.h"
 
 namespace py = pybind11;
 
@@ -186,17 +186,15 @@ py::object estimate(const py::dict& settings, double fineTime)
     return out;
 }
 
-// What the Python side hears during a run: the stop token, frames for on_frame and progress,
-// and the scheme's figures. Frames are taken with the GIL held, at refreshes only.
+// What the Python side hears during a run: the stop token, and frames for on_refresh (and
+// progress), taken with the GIL held.
 struct listener {
     stop_token* token;
-    py::object on_refresh;     // callable(frame dict) -> None, or None
-    const engine_watch* watch; // the column at the refresh, as the watch measured it
-    engine_figures figures;
-    int hasFigures;
+    py::object on_refresh; // callable(frame dict) -> None, or None
     int mainThread;  // signals reach Python only on its main thread: only there are they checked
     int interrupted; // 1 once a signal handler raised: the run stops, the error waits
     py::error_already_set* error;
+    int frames; // seen so far
 };
 
 int listener_keep_going(void* context)
@@ -205,48 +203,45 @@ int listener_keep_going(void* context)
     return !l->interrupted && l->token->stop.load(std::memory_order_relaxed) == 0;
 }
 
-void listener_figures(void* context, const engine_figures* figures)
+py::array_t<double> array_of(const double* values, int count)
 {
-    listener* l = (listener*)context;
-    l->figures = *figures;
-    l->hasFigures = 1;
+    py::array_t<double> a(count);
+    std::copy(values, values + count, a.mutable_data());
+    return a;
 }
 
-py::dict frame_of(const listener* l, const parameter* p, int iter)
+py::dict frame_dict(const ff_frame* f)
 {
-    const int nodes = p->numSpace + 1;
-    const int L = level_new(iter);
-    py::array_t<double> liquid(nodes), area(nodes), temperature(nodes);
-    engine_tables_profile(p, p->alpha[L], p->T[L], liquid.mutable_data(), area.mutable_data(),
-                          temperature.mutable_data());
-    const engine_column& c = l->watch->column; // measured by the watch at this refresh
+    const ff_column& c = f->watch->column;
     py::dict frame;
-    frame["iteration"] = iter;
-    frame["time_s"] = l->watch->time;
+    frame["iteration"] = f->iteration;
+    frame["time_s"] = f->time;
     frame["upper_front_depth_m"] = c.upper;
     frame["lower_front_depth_m"] = c.lower;
     frame["frozen_share"] = c.frozenShare;
     frame["total_liquid_m"] = c.liquid;
     frame["warmest_K"] = c.warmest;
-    frame["pool_depth_m"] = l->hasFigures ? l->figures.pool : 0.0;
-    frame["solver_steps"] = l->hasFigures ? l->figures.solverSteps : 0L;
-    frame["liquid_fraction"] = liquid;
-    frame["pb_area_m2"] = area;
-    frame["temperature_K"] = temperature;
+    frame["pool_depth_m"] = f->pool;
+    frame["solver_steps"] = f->solverSteps;
+    frame["liquid_fraction"] = array_of(f->liquid, f->nodes);
+    frame["pb_area_m2"] = array_of(f->area, f->nodes);
+    frame["temperature_K"] = array_of(f->temperature, f->nodes);
     return frame;
 }
 
-// At every refresh, with the GIL: a pending Ctrl-C stops the run (the end sequence still runs,
-// so the files end cleanly); otherwise the frame goes to the callback. An exception the callback
-// raises stops the run the same way and is raised once the run has ended.
-int listener_refresh(void* context, const parameter* p, int iter)
+// At every refresh (not the start's frame), with the GIL: a pending Ctrl-C stops the run (the
+// end sequence still runs, so the files end cleanly); otherwise the frame goes to the callback.
+// An exception the callback raises stops the run the same way and is raised once the run has
+// ended.
+int listener_frame(void* context, const ff_frame* f)
 {
     listener* l = (listener*)context;
+    if (l->frames++ == 0) return 1;
     if (l->interrupted || (l->on_refresh.is_none() && !l->mainThread)) return 1;
     py::gil_scoped_acquire gil;
     try {
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-        if (!l->on_refresh.is_none()) l->on_refresh(frame_of(l, p, iter));
+        if (!l->on_refresh.is_none()) l->on_refresh(frame_dict(f));
     } catch (py::error_already_set& e) {
         l->error = new py::error_already_set(std::move(e));
         l->interrupted = 1;
@@ -254,151 +249,121 @@ int listener_refresh(void* context, const parameter* p, int iter)
     return 1;
 }
 
-engine_observer listener_observer(listener* l)
-{
-    engine_observer o = {};
-    o.context = l;
-    o.keep_going = listener_keep_going;
-    o.refresh = listener_refresh;
-    o.figures = listener_figures;
-    return o;
-}
-
-const char* status_name(engine_status status)
+const char* status_name(ff_status status)
 {
     switch (status) {
-    case ENGINE_DONE: return "done";
-    case ENGINE_FAILED: return "failed";
-    case ENGINE_ABORTED: return "aborted";
-    case ENGINE_BAD_SETTINGS: return "bad_settings";
-    case ENGINE_NO_MEMORY: return "no_memory";
-    case ENGINE_NO_OUTPUT: return "no_output";
-    case ENGINE_REFUSED: return "refused";
+    case FF_RUN_DONE: return "done";
+    case FF_RUN_FAILED: return "failed";
+    case FF_RUN_ABORTED: return "aborted";
+    case FF_RUN_BAD_SETTINGS: return "bad_settings";
+    case FF_RUN_NO_MEMORY: return "no_memory";
+    case FF_RUN_NO_OUTPUT: return "no_output";
+    case FF_RUN_REFUSED: return "refused";
     }
     return "unknown";
 }
 
 // What the watch saw over the run, by name (SI units; NaN where nothing happened).
-py::dict watch_dict(const engine_watch* watch)
+py::dict watch_dict(const ff_watch* w)
 {
-    double v[WATCH_VALUES];
-    engine_watch_values(watch, v);
-    static const struct {
-        int index;
-        const char* name;
-    } names[] = {{WATCH_LIQUID_START, "liquid_start_m"},
-                 {WATCH_LIQUID, "liquid_end_m"},
-                 {WATCH_WET_MAX, "wettest_fraction"},
-                 {WATCH_WET_MAX_DEPTH, "wettest_depth_m"},
-                 {WATCH_WET_MAX_TIME, "wettest_time_s"},
-                 {WATCH_WET_THICKNESS_MAX, "over_wet_thickness_max_m"},
-                 {WATCH_WET_SINCE, "over_wet_since_s"},
-                 {WATCH_WET_SINCE_FRACTION, "over_wet_since_fraction"},
-                 {WATCH_WET_SINCE_DEPTH, "over_wet_since_depth_m"},
-                 {WATCH_ZIGZAG_TIME, "zigzag_time_s"},
-                 {WATCH_ZIGZAG_DEPTH, "zigzag_depth_m"},
-                 {WATCH_ZIGZAG_AMPLITUDE, "zigzag_amplitude_K"},
-                 {WATCH_FROZEN_TIME, "frozen_time_s"},
-                 {WATCH_FROZEN_DEPTH, "frozen_depth_m"},
-                 {WATCH_SAVE_EVERY, "save_every_s"},
-                 {WATCH_OVERFULL_TIME, "overfull_time_s"},
-                 {WATCH_OVERFULL_FRACTION, "overfull_fraction"},
-                 {WATCH_OVERFULL_DEPTH, "overfull_depth_m"}};
     py::dict out;
-    for (const auto& n : names) out[n.name] = v[n.index];
+    out["liquid_start_m"] = w->liquidStart;
+    out["liquid_end_m"] = w->column.liquid;
+    out["wettest_fraction"] = w->wetMax;
+    out["wettest_depth_m"] = w->wetMaxDepth;
+    out["wettest_time_s"] = w->wetMaxTime;
+    out["over_wet_thickness_max_m"] = w->wetThicknessMax;
+    out["over_wet_since_s"] = w->wetSince;
+    out["over_wet_since_fraction"] = w->wetSinceFraction;
+    out["over_wet_since_depth_m"] = w->wetSinceDepth;
+    out["zigzag_time_s"] = w->zigzagTime;
+    out["zigzag_depth_m"] = w->zigzagDepth;
+    out["zigzag_amplitude_K"] = w->zigzagAmplitude;
+    out["frozen_time_s"] = w->frozenTime;
+    out["frozen_depth_m"] = w->frozenDepth;
+    out["save_every_s"] = w->saveEvery;
+    out["overfull_time_s"] = w->overfullTime;
+    out["overfull_fraction"] = w->overfullFraction;
+    out["overfull_depth_m"] = w->overfullDepth;
     return out;
 }
 
 // Why the loop ended, in the Python API's words.
-const char* end_name(engine_end end)
+const char* end_name(ff_end end)
 {
     switch (end) {
-    case ENGINE_END_NONE: return "not started";
-    case ENGINE_END_FROZEN: return "frozen";
-    case ENGINE_END_ITERATION_LIMIT: return "iteration limit";
-    case ENGINE_END_TIME_LIMIT: return "time limit";
-    case ENGINE_END_STOPPED: return "stopped";
-    case ENGINE_END_FAILED: return "failed";
-    case ENGINE_END_ABORTED: return "aborted";
-    case ENGINE_END_COUNTER: return "counter";
+    case FF_END_NONE: return "not started";
+    case FF_END_FROZEN: return "frozen";
+    case FF_END_ITERATION_LIMIT: return "iteration limit";
+    case FF_END_TIME_LIMIT: return "time limit";
+    case FF_END_STOPPED: return "stopped";
+    case FF_END_FAILED: return "failed";
+    case FF_END_ABORTED: return "aborted";
+    case FF_END_COUNTER: return "counter";
     }
     return "unknown";
 }
 
-// One run into report, profiles and fronts (the same observers and order as the runner's),
-// the GIL released while the engine works.
+const char* cause_name(ff_cause cause)
+{
+    switch (cause) {
+    case FF_CAUSE_NONE: return "none";
+    case FF_CAUSE_STEP: return "step";
+    case FF_CAUSE_GRID: return "grid";
+    case FF_CAUSE_UNKNOWN: return "unknown";
+    }
+    return "unknown";
+}
+
+// One run into report, profiles and fronts through ff_run, the GIL released while it works.
 py::dict run(const py::dict& settings, const std::string& report, const std::string& profiles,
              const std::string& fronts, stop_token& token, py::object on_refresh)
 {
-    ff_values publicValues;
+    ff_values values;
     std::vector<std::string> words;
-    read_public(settings, &publicValues, &words);
-    settings_values values;
-    scheme_values scheme;
-    api_engine_values(&publicValues, &values, &scheme);
-    const api_scheme* chosen = api_scheme_of(&scheme);
-    api_scheme_options options = {};
-    char note[512] = "";
-
-    engine_report reportFile = {};
-    reportFile.path = report.c_str();
-    engine_tables tables = {};
-    tables.profilesPath = profiles.c_str();
-    tables.frontsPath = fronts.c_str();
-    tables.timeInterv = values.real[SETTING_TIME_INTERV];
-    tables.poolColumn = chosen->poolColumn;
-    if (chosen->prepare) {
-        chosen->prepare(&scheme, &options, note, sizeof note);
-        reportFile.note = note;
-    }
+    read_public(settings, &values, &words);
     const bool mainThread = PyThread_get_thread_ident()
                             == py::module_::import("threading")
                                    .attr("main_thread")()
                                    .attr("ident")
                                    .cast<unsigned long>();
-    // What the runner watches: the wet limit, the pool's surface and, for the explicit scheme,
-    // the zig-zag; the saved instants.
-    const bool implicit = scheme.choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-    engine_watch watch = {};
-    watch.wetLimit = scheme.real[SCHEME_SETTING_WET_LIMIT];
-    watch.timeInterv = values.real[SETTING_TIME_INTERV];
-    watch.poolBottom = implicit && scheme.choice[SCHEME_SETTING_BOTTOM] == BOTTOM_POOL;
-    watch.zigzag = !implicit;
-    watch.saveEvery = scheme.real[SCHEME_SETTING_SAVE_EVERY];
-    listener l = {&token, on_refresh, &watch, {}, 0, mainThread, 0, NULL};
-    // The watch measures before the listener hands a frame over.
-    const engine_observer observers[] = {engine_watch_observer(&watch), listener_observer(&l),
-                                         engine_tables_observer(&tables),
-                                         engine_report_observer(&reportFile)};
-    const engine_job job = {&values, chosen->stepper, options.options, observers,
-                            4,       watch.saveEvery};
-    engine_result result;
-    int tablesWritten, reportWritten;
+    listener l = {&token, on_refresh, mainThread, 0, NULL, 0};
+    ff_listener heard = {};
+    heard.context = &l;
+    heard.keep_going = listener_keep_going;
+    heard.frame = listener_frame;
+    const ff_outputs outputs = {report.c_str(), profiles.c_str(), fronts.c_str(), NULL};
+    std::unique_ptr<ff_result> result(new ff_result());
     {
         py::gil_scoped_release release;
-        engine_run(&job, &result);
-        tablesWritten = engine_tables_close(&tables);
-        reportWritten = engine_report_close(&reportFile);
+        ff_run(&values, &outputs, &heard, result.get());
     }
     if (l.error != NULL) {
         py::error_already_set error = std::move(*l.error);
         delete l.error;
         throw error;
     }
+    const ff_result& r = *result;
     py::dict out;
-    out["status"] = status_name(result.status);
-    out["end"] = end_name(result.end);
-    out["iterations"] = result.iter;
-    out["message"] = std::string(result.message);
+    out["status"] = status_name(r.status);
+    out["end"] = end_name(r.end);
+    out["iterations"] = r.iterations;
+    out["time_s"] = r.time;
+    out["frozen"] = r.frozen != 0;
+    out["frozen_time_s"] = r.frozenTime;
+    out["meeting_depth_m"] = r.meetingDepth;
+    out["message"] = std::string(r.message);
+    out["explained"] = std::string(r.explained);
+    out["cause"] = cause_name(r.cause);
     out["stopped"] = token.stop.load() != 0;
-    out["report_written"] = reportWritten != 0;
-    out["tables_written"] = tablesWritten != 0;
-    out["report_error"] = reportWritten ? std::string() : std::string(strerror(reportFile.error));
+    out["report_written"] = r.reportWritten != 0;
+    out["tables_written"] = r.tablesWritten != 0;
+    out["report_error"] = r.reportWritten ? std::string() : std::string(strerror(r.reportError));
     // Only a scheme with figures of its own (an adaptive one, a pool) has these.
-    out["pool_depth_m"] = l.hasFigures ? py::object(py::float_(l.figures.pool)) : py::none();
-    out["solver_steps"] = l.hasFigures ? py::object(py::int_(l.figures.solverSteps)) : py::none();
-    out["note"] = std::string(note);
-    out["watch"] = watch_dict(&watch);
+    out["pool_depth_m"] = r.hasFigures ? py::object(py::float_(r.pool)) : py::none();
+    out["solver_steps"] = r.hasFigures ? py::object(py::int_(r.solverSteps)) : py::none();
+    out["note"] = std::string(r.note);
+    out["watch"] = watch_dict(&r.watch);
     return out;
 }
 

@@ -82,4 +82,22 @@ std::string api_three(double value);
 // v rounded down to one significant digit ("0.04"); v itself when it is not a positive number.
 double api_round_down(double v);
 
+// A run as ff_run makes it, also for the entry point: the engine's values, the public ones (for
+// a failure's advice; null leaves it out) and the caller's own observers (at most
+// API_RUN_EXTRA), which hear the run after the watch and the listener and before the files (the
+// entry point's Java view). It throws nothing: a frame buffer it cannot have refuses the run.
+#define API_RUN_EXTRA 4
+typedef struct api_run_job {
+    const settings_values* settings;
+    const scheme_values* scheme;
+    const ff_values* values;
+    const ff_outputs* outputs;
+    const ff_listener* listener;
+    const engine_observer* extra;
+    int extraCount;
+} api_run_job;
+ff_status api_run(const api_run_job* job, ff_result* result);
+// The watch as the engine's array of its values (engine_watch_value order).
+void api_watch_values(const ff_watch* watch, double* values);
+
 #endif

@@ -1,11 +1,11 @@
 // The entry point of the library: one call of CallCalc.cppCalc is one whole run.
 //
 // The call checks its arguments and the settings, reads the settings object into plain values
-// (and the scheme settings it has) and hands the run to the engine with the stepper the scheme
-// names and its observers: the watch and its Java view (fronts, liquid, over-wet layer, zig-zag,
-// freezing time), the Java view (display arrays, panels, flags), the full-precision tables (when
-// the settings name them) and the report file. What the engine reports back
-// becomes the Java exception.
+// (and the scheme settings it has) and hands the run to the one run of the engine's API
+// (api_run, as ff_run): its watch, heard by the watch's Java view (fronts, liquid, over-wet
+// layer, zig-zag, freezing time), then the Java view (display arrays, panels, flags), the
+// full-precision tables (when the settings name them) and the report file. What the run reports
+// back becomes the Java exception.
 #include <stdio.h>
 #include <string.h>
 
@@ -20,13 +20,11 @@ struct call_state {
     JNIEnv* env;
     java_view view;
     jfieldID fileNameField;
-    char path[4096]; // the report's name in standard UTF-8, as the file system takes it
-    engine_report report;
+    char path[4096];         // the report's name in standard UTF-8, as the file system takes it
     char profilesPath[4096]; // standard UTF-8, from the optional fields; "" for no table
     char frontsPath[4096];
-    engine_tables tables;
-    char note[512]; // the report's line on the scheme
-    engine_watch watch;
+    ff_outputs outputs;
+    ff_result result;
     void* watchView; // null until opened
 };
 
@@ -49,7 +47,7 @@ int read_optional_path(JNIEnv* env, jobject settings, const char* name, char* pa
     return 1;
 }
 
-int read_table_paths(call_state* call, const settings_values* values)
+int read_table_paths(call_state* call)
 {
     if (!read_optional_path(call->env, call->view.settings, "profilesFile", call->profilesPath,
                             sizeof call->profilesPath))
@@ -57,9 +55,8 @@ int read_table_paths(call_state* call, const settings_values* values)
     if (!read_optional_path(call->env, call->view.settings, "frontsFile", call->frontsPath,
                             sizeof call->frontsPath))
         return 0;
-    call->tables.profilesPath = call->profilesPath[0] ? call->profilesPath : NULL;
-    call->tables.frontsPath = call->frontsPath[0] ? call->frontsPath : NULL;
-    call->tables.timeInterv = values->real[SETTING_TIME_INTERV];
+    call->outputs.profiles = call->profilesPath[0] ? call->profilesPath : NULL;
+    call->outputs.fronts = call->frontsPath[0] ? call->frontsPath : NULL;
     return 1;
 }
 
@@ -101,73 +98,51 @@ int read_file_name(call_state* call)
     if (call->path[0] == '\0')
         return throw_java(env, "java/lang/IllegalArgumentException",
                           "\"fileName\" is empty; it must name the report file");
-    call->report.path = call->path;
+    call->outputs.report = call->path;
     return 1;
 }
 
-// The watch's settings: the wet limit also for the explicit scheme, which reads no other
-// setting of the implicit one (a value out of its range watches at the default), and the instants.
-int read_watch(call_state* call, const settings_values* values, const scheme_values* scheme)
+// The explicit scheme reads no setting of the implicit one but the watch's wet limit, from an
+// object that has it (a value out of its range watches at the default). Then the watch's view
+// opens.
+int read_watch(call_state* call, scheme_values* scheme)
 {
-    engine_watch* w = &call->watch;
-    const bool implicit = scheme->choice[SCHEME_SETTING_SCHEME] == SCHEME_IMPLICIT;
-    w->wetLimit = scheme->real[SCHEME_SETTING_WET_LIMIT];
     jfieldID id;
-    if (!implicit && !find_optional_field(call->env, call->view.settings, "wetLimit", "D", &id))
-        return 0;
-    if (!implicit && id != NULL) {
-        const double limit = call->env->GetDoubleField(call->view.settings, id);
-        if (limit > 0 && limit < 1) w->wetLimit = limit;
+    if (scheme->choice[SCHEME_SETTING_SCHEME] != SCHEME_IMPLICIT) {
+        if (!find_optional_field(call->env, call->view.settings, "wetLimit", "D", &id)) return 0;
+        const double limit = id ? call->env->GetDoubleField(call->view.settings, id) : 0;
+        if (limit > 0 && limit < 1) scheme->real[SCHEME_SETTING_WET_LIMIT] = limit;
     }
-    w->timeInterv = values->real[SETTING_TIME_INTERV];
-    w->poolBottom = implicit && scheme->choice[SCHEME_SETTING_BOTTOM] == BOTTOM_POOL;
-    w->zigzag = !implicit;
-    w->saveEvery = scheme->real[SCHEME_SETTING_SAVE_EVERY];
-    call->watchView = watch_view_open(call->env, call->view.settings, call->view.firstPanel, w);
+    call->watchView = watch_view_open(call->env, call->view.settings, call->view.firstPanel);
     if (call->watchView != NULL) return 1;
     if (call->env->ExceptionCheck()) return 0;
     return throw_java(call->env, "java/lang/OutOfMemoryError", "no memory to watch the run");
 }
 
-// Why the loop ended, into the application's settings object's "int runEnd" (an engine_end);
-// nothing for another object, or when an exception is pending already. The field is known from
-// the load of the library, so no object pays a failed look-up for it.
-void tell_end(JNIEnv* env, jobject settings, const engine_result* result)
-{
-    if (env->ExceptionCheck()) return;
-    jfieldID id = run_end_field(env, settings);
-    if (id != NULL) env->SetIntField(settings, id, (jint)result->end);
-}
-
 // The Java exception for how the engine ended, unless one is pending already.
-void throw_outcome(JNIEnv* env, const engine_result* result)
+void throw_outcome(JNIEnv* env, const ff_result* result)
 {
     if (env->ExceptionCheck()) return;
     switch (result->status) {
-    case ENGINE_FAILED:
+    case FF_RUN_FAILED:
         throw_java(env, "java/lang/ArithmeticException", "%s", result->message);
         break;
-    case ENGINE_BAD_SETTINGS:
+    case FF_RUN_BAD_SETTINGS:
         throw_java(env, "java/lang/IllegalArgumentException", "%s", result->message);
         break;
-    case ENGINE_NO_MEMORY:
+    case FF_RUN_NO_MEMORY:
         throw_java(env, "java/lang/OutOfMemoryError", "%s", result->message);
         break;
-    case ENGINE_NO_OUTPUT: throw_java(env, "java/io/IOException", "%s", result->message); break;
+    case FF_RUN_NO_OUTPUT: throw_java(env, "java/io/IOException", "%s", result->message); break;
     default: break;
     }
 }
 
-// Closes the files and hands everything back; allowed with an exception pending, it calls only
-// releases. Returns 1 when every file was written completely, 0 when the report was not, -1
-// when a table was not.
-int release_call(call_state* call)
+// Hands everything back; allowed with an exception pending, it calls only releases.
+void release_call(call_state* call)
 {
     watch_view_close(call->watchView);
-    const int tables = engine_tables_close(&call->tables);
-    const int report = engine_report_close(&call->report);
     java_view_release(&call->view);
-    return !report ? 0 : !tables ? -1 : 1;
 }
 
 } // namespace
@@ -180,6 +155,7 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
 {
     call_state call;
     memset(&call, 0, sizeof call);
+    call.result.reportWritten = call.result.tablesWritten = 1;
     call.env = env;
     call.view.env = env;
     call.view.settings = settings;
@@ -196,41 +172,25 @@ extern "C" JNIEXPORT void JNICALL Java_CallCalc_cppCalc(
     settings_values values;
     scheme_values scheme;
     if (!check_settings(env, settings, arrays, &values)) return;
-    if (read_file_name(&call) && read_table_paths(&call, &values)
+    if (read_file_name(&call) && read_table_paths(&call)
         && read_scheme_settings(env, settings, &scheme)
         && (api_scheme_of(&scheme)->stepper->figures == NULL
             || find_figures_array(env, settings, &call.view.figures))
-        && read_watch(&call, &values, &scheme)) {
-        const api_scheme* chosen = api_scheme_of(&scheme);
-        api_scheme_options options = {};
-        if (chosen->prepare) {
-            chosen->prepare(&scheme, &options, call.note, sizeof call.note);
-            call.report.note = call.note;
-        }
-        call.tables.poolColumn = chosen->poolColumn;
-        // The files come last, since no refused run may create one; the tables go before the
-        // report because a run refused after they were opened removes them again.
-        // The watch measures before its view hands the values over, which is before the
-        // panels repaint.
-        const engine_observer observers[] = {
-            engine_watch_observer(&call.watch), watch_view_observer(call.watchView),
-            java_view_observer(&call.view), engine_tables_observer(&call.tables),
-            engine_report_observer(&call.report)};
-        const engine_job job = {&values, chosen->stepper,     options.options, observers,
-                                5,       call.watch.saveEvery};
-        engine_result result;
-        engine_run(&job, &result);
-        tell_end(env, settings, &result);
-        throw_outcome(env, &result);
+        && read_watch(&call, &scheme)) {
+        const ff_listener heard = watch_view_listener(call.watchView);
+        const engine_observer view = java_view_observer(&call.view);
+        const api_run_job job = {&values, &scheme, NULL, &call.outputs, &heard, &view, 1};
+        api_run(&job, &call.result);
+        throw_outcome(env, &call.result);
     }
-    const int written = release_call(&call);
-    if (written == 0 && !env->ExceptionCheck()) {
+    release_call(&call);
+    if (!call.result.reportWritten && !env->ExceptionCheck()) {
         char reason[256];
-        const char* text = strerror_r(call.report.error, reason, sizeof reason);
+        const char* text = strerror_r(call.result.reportError, reason, sizeof reason);
         throw_java(env, "java/io/IOException", "writing the report \"%s\" failed: %s", call.path,
                    text);
     }
-    if (written < 0 && !env->ExceptionCheck())
+    if (!call.result.tablesWritten && !env->ExceptionCheck())
         throw_java(env, "java/io/IOException", "writing the tables beside the report \"%s\" failed",
                    call.path);
 }

@@ -18,11 +18,9 @@
 
 namespace {
 
-jclass stringClass;  // java.lang.String, global
-jclass objectClass;  // java.lang.Object, global
-jclass nativeApi;    // foamfreeze.engine.NativeApi, global
-jclass foamSettings; // foamfreeze.settings.FoamSettings, global; null without the application
-jfieldID runEnd;     // its "int runEnd"
+jclass stringClass; // java.lang.String, global
+jclass objectClass; // java.lang.Object, global
+jclass nativeApi;   // foamfreeze.engine.NativeApi, global
 
 const char* const illegal = "java/lang/IllegalArgumentException";
 
@@ -418,11 +416,6 @@ jclass global_class(JNIEnv* env, const char* name)
 
 } // namespace
 
-jfieldID run_end_field(JNIEnv* env, jobject settings)
-{
-    return runEnd != NULL && env->IsInstanceOf(settings, foamSettings) ? runEnd : NULL;
-}
-
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
     JNIEnv* env;
@@ -436,9 +429,5 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
         && env->RegisterNatives(nativeApi, methods, sizeof methods / sizeof methods[0]) != 0)
         env->ExceptionClear();
     if (!bind_native_run(env)) env->ExceptionClear();
-    // Its initialiser reads the table through NativeApi: it may run only now, once bound.
-    foamSettings = nativeApi != NULL ? global_class(env, "foamfreeze/settings/FoamSettings") : NULL;
-    runEnd = foamSettings != NULL ? env->GetFieldID(foamSettings, "runEnd", "I") : NULL;
-    if (runEnd == NULL) env->ExceptionClear();
     return JNI_VERSION_1_8;
 }

@@ -1,40 +1,70 @@
-// foamfreeze.engine.NativeRun: a run through typed arguments. The values come as the arrays of
-// the public table, the file names as standard UTF-8 bytes, and a RunListener hears the run: it
-// is asked to go on at every pass and to hold after every iteration, and gets an immutable Frame
-// (every profile of one instant) at the start, at every refresh and at the end. The same engine
-// and observers as cppCalc's write the report and the tables.
+// foamfreeze.engine.NativeRun: a run through typed arguments, a thin adapter over ff_run. The
+// values come as the arrays of the public table, the file names as standard UTF-8 bytes, and a
+// RunListener hears the run: it is asked to go on at every pass and to hold after every
+// iteration, gets an immutable Frame (every profile of one instant, with the watch) at the start,
+// at every refresh and at the end, each warning once as it happens, and the fronts of every saved
+// instant. The result says what ff_result says.
 #include <stdio.h>
 #include <string.h>
 
+#include <math.h>
+
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "../api/api.h"
-#include "../model/model.h"
 #include "foamfreeze_engine_NativeRun.h"
 #include "run.h"
 
 namespace {
 
 struct bound {
-    jclass frame; // foamfreeze.engine.Frame, global
-    jmethodID
-        frameNew; // Frame(int, double, double[], double[], double[], double, double, double, long)
+    jclass frame;          // foamfreeze.engine.Frame, global
+    jmethodID frameNew;    // Frame(int, double, double[], double[], double[], double, double,
+                           // double, long, Watch, double[], double[])
+    jclass watch;          // foamfreeze.engine.Watch, global
+    jmethodID watchNew;    // Watch(double[])
     jmethodID keepGoing;   // RunListener.keepGoing()Z
     jmethodID hold;        // RunListener.hold()V
     jmethodID frameMethod; // RunListener.frame(Lfoamfreeze/engine/Frame;)V
+    jmethodID warned;      // RunListener.warned(ILfoamfreeze/engine/Watch;)V
+    jmethodID instant;     // RunListener.instant(DIDD)V
 } api;
 
 const char* const illegal = "java/lang/IllegalArgumentException";
 
-// The listener as an observer. Once Java has an exception pending, it does nothing more.
+// The Java listener behind ff_listener. Once Java has an exception pending, it does nothing more.
+// It keeps the start's and the previous frame's profiles: the axis ranges of a frame are the
+// described display's, over the start, the previous refresh and this one.
 struct listener {
     JNIEnv* env;
     jobject target;
-    double timeInterv; // s, as entered: the simulated time of an iteration
-    double heightStep; // m between nodes
-    engine_figures figures;
+    int frames;
+    std::vector<double> liquidStart, tempStart, liquidPrev, tempPrev;
 };
+
+// The display's ranges of frame f into liquid[2] and temperature[2], then f becomes the previous.
+void ranges_of(listener* l, const ff_frame* f, double* liquid, double* temperature)
+{
+    const int count = f->nodes;
+    if (l->frames++ == 0) {
+        l->liquidStart.assign(f->liquid, f->liquid + count);
+        l->tempStart.assign(f->temperature, f->temperature + count);
+        l->liquidPrev.assign(count, NAN);
+        l->tempPrev.assign(count, NAN);
+    }
+    const double high = MaxOfArrays(l->liquidStart.data(), l->liquidPrev.data(), f->liquid, count);
+    const double low = MinOfArrays(l->liquidStart.data(), l->liquidPrev.data(), f->liquid, count);
+    liquid[0] = PlotLimitMax(high, low);
+    liquid[1] = PlotLimitMin(high, low);
+    temperature[0] = MaxOfArrays(l->tempStart.data(), l->tempPrev.data(), f->temperature, count);
+    temperature[1] = MinOfArrays(l->tempStart.data(), l->tempPrev.data(), f->temperature, count);
+    if (l->frames > 1) { // the start is no refresh: the first refresh's previous is empty
+        l->liquidPrev.assign(f->liquid, f->liquid + count);
+        l->tempPrev.assign(f->temperature, f->temperature + count);
+    }
+}
 
 bool quiet(const listener* l)
 {
@@ -48,41 +78,43 @@ jdoubleArray array_of(JNIEnv* env, const double* values, int count)
     return a;
 }
 
-// The frame of the record's latest level after iteration iter; 0 when Java could not take it.
-int send_frame(listener* l, const parameter* r, int iter)
+// The watch as a Java Watch; null with an exception pending.
+jobject watch_object(JNIEnv* env, const ff_watch* w)
 {
-    if (quiet(l)) return 0;
-    JNIEnv* env = l->env;
-    const int count = r->numSpace + 1;
-    const int level = level_new(iter);
-    std::string buffer((size_t)count * 3 * sizeof(double), '\0');
-    double* depth = (double*)&buffer[0];
-    double* liquid = depth + count;
-    double* temperature = liquid + count;
-    for (int i = 0; i < count; i++) {
-        depth[i] = i * l->heightStep;
-        liquid[i] = r->alpha[level][i] * r->n[i];
-        temperature[i] = r->T[level][i] * r->tScale;
-    }
-    jdoubleArray d = array_of(env, depth, count);
-    jdoubleArray a = d ? array_of(env, liquid, count) : NULL;
-    jdoubleArray t = a ? array_of(env, temperature, count) : NULL;
-    jobject frame =
-        t ? env->NewObject(api.frame, api.frameNew, (jint)iter, iter * l->timeInterv, d, a, t,
-                           r->frontTop * l->heightStep, r->frontBottom * l->heightStep,
-                           l->figures.pool, (jlong)l->figures.solverSteps)
-          : NULL;
-    if (frame != NULL) env->CallVoidMethod(l->target, api.frameMethod, frame);
-    for (jobject o : {(jobject)d, (jobject)a, (jobject)t, frame})
-        if (o != NULL) env->DeleteLocalRef(o);
-    return !quiet(l);
+    double values[WATCH_VALUES];
+    api_watch_values(w, values);
+    jdoubleArray v = array_of(env, values, WATCH_VALUES);
+    jobject out = v ? env->NewObject(api.watch, api.watchNew, v) : NULL;
+    if (v != NULL) env->DeleteLocalRef(v);
+    return out;
 }
 
-void on_begin(void* context, const parameter* r)
+int on_frame(void* context, const ff_frame* f)
 {
     listener* l = (listener*)context;
-    l->heightStep = r->height * r->lengthScale / (double)r->numSpace;
-    send_frame(l, r, 0);
+    if (quiet(l)) return 0;
+    JNIEnv* env = l->env;
+    double liquid[2], temperature[2];
+    try {
+        ranges_of(l, f, liquid, temperature);
+    } catch (const std::bad_alloc&) {
+        throw_java(env, "java/lang/OutOfMemoryError", "no memory for the display's ranges");
+        return 0;
+    }
+    jdoubleArray d = array_of(env, f->depth, f->nodes);
+    jdoubleArray a = d ? array_of(env, f->liquid, f->nodes) : NULL;
+    jdoubleArray t = a ? array_of(env, f->temperature, f->nodes) : NULL;
+    jdoubleArray lr = t ? array_of(env, liquid, 2) : NULL;
+    jdoubleArray tr = lr ? array_of(env, temperature, 2) : NULL;
+    jobject w = tr ? watch_object(env, f->watch) : NULL;
+    jobject frame =
+        w ? env->NewObject(api.frame, api.frameNew, (jint)f->iteration, f->time, d, a, t,
+                           f->frontTop, f->frontBottom, f->pool, (jlong)f->solverSteps, w, lr, tr)
+          : NULL;
+    if (frame != NULL) env->CallVoidMethod(l->target, api.frameMethod, frame);
+    for (jobject o : {(jobject)d, (jobject)a, (jobject)t, (jobject)lr, (jobject)tr, w, frame})
+        if (o != NULL) env->DeleteLocalRef(o);
+    return !quiet(l);
 }
 
 int on_keep_going(void* context)
@@ -99,26 +131,22 @@ void on_hold(void* context)
     if (!quiet(l)) l->env->CallVoidMethod(l->target, api.hold);
 }
 
-void on_figures(void* context, const engine_figures* figures)
+void on_warning(void* context, const ff_warning* warning)
 {
-    ((listener*)context)->figures = *figures;
+    listener* l = (listener*)context;
+    if (quiet(l)) return;
+    jobject w = watch_object(l->env, warning->watch);
+    if (w == NULL) return;
+    l->env->CallVoidMethod(l->target, api.warned, (jint)warning->kind, w);
+    l->env->DeleteLocalRef(w);
 }
 
-int on_refresh(void* context, const parameter* r, int iter)
+void on_instant(void* context, const ff_instant* s)
 {
-    return send_frame((listener*)context, r, iter);
-}
-
-engine_observer listener_observer(listener* l)
-{
-    engine_observer o = {};
-    o.context = l;
-    o.begin = on_begin;
-    o.keep_going = on_keep_going;
-    o.hold = on_hold;
-    o.figures = on_figures;
-    o.refresh = on_refresh;
-    return o;
+    listener* l = (listener*)context;
+    if (!quiet(l))
+        l->env->CallVoidMethod(l->target, api.instant, s->time, (jint)s->iteration, s->column.upper,
+                               s->column.lower);
 }
 
 // A file name from standard UTF-8 bytes into path; "" for null; 0 with an exception pending.
@@ -142,87 +170,74 @@ struct run_call {
     char report[4096];
     char profiles[4096];
     char fronts[4096];
-    char note[512];
-    engine_report reportFile;
-    engine_tables tables;
-    listener heard;
+    ff_result result;
 };
 
-// The exception for a run that did not start; the result for one that did.
-jobjectArray outcome(JNIEnv* env, const engine_result* result)
+jintArray ints_of(JNIEnv* env, const jint* values, int count)
 {
+    jintArray a = env->NewIntArray(count);
+    if (a != NULL) env->SetIntArrayRegion(a, 0, count, values);
+    return a;
+}
+
+// The exception for a run that did not start or whose files could not be written; the result
+// for one that did: {int[] {end, iterations, frozen, hasFigures, cause}, double[] {time,
+// frozenTime, meetingDepth, pool, solverSteps}, Watch, message, explained, note}.
+jobjectArray outcome(JNIEnv* env, const run_call* call)
+{
+    const ff_result* r = &call->result;
     if (env->ExceptionCheck()) return NULL;
-    switch (result->status) {
-    case ENGINE_BAD_SETTINGS: throw_java(env, illegal, "%s", result->message); return NULL;
-    case ENGINE_NO_MEMORY:
-        throw_java(env, "java/lang/OutOfMemoryError", "%s", result->message);
+    switch (r->status) {
+    case FF_RUN_BAD_SETTINGS:
+    case FF_RUN_REFUSED: throw_java(env, illegal, "%s", r->message); return NULL;
+    case FF_RUN_NO_MEMORY:
+        throw_java(env, "java/lang/OutOfMemoryError", "%s", r->message);
         return NULL;
-    case ENGINE_NO_OUTPUT:
-        throw_java(env, "java/io/IOException", "%s", result->message);
-        return NULL;
-    case ENGINE_REFUSED: throw_java(env, illegal, "the run was refused"); return NULL;
+    case FF_RUN_NO_OUTPUT: throw_java(env, "java/io/IOException", "%s", r->message); return NULL;
     default: break;
+    }
+    if (!r->reportWritten) {
+        char reason[256];
+        throw_java(env, "java/io/IOException", "writing the report \"%s\" failed: %s", call->report,
+                   strerror_r(r->reportError, reason, sizeof reason));
+        return NULL;
+    }
+    if (!r->tablesWritten) {
+        throw_java(env, "java/io/IOException", "writing the tables beside the report \"%s\" failed",
+                   call->report);
+        return NULL;
     }
     jclass object = env->FindClass("java/lang/Object");
     if (object == NULL) return NULL;
-    jobjectArray out = env->NewObjectArray(2, object, NULL);
+    jobjectArray out = env->NewObjectArray(6, object, NULL);
     env->DeleteLocalRef(object);
     if (out == NULL) return NULL;
-    const jint figures[] = {(jint)result->end, (jint)result->iter};
-    jintArray numbers = env->NewIntArray(2);
-    if (numbers == NULL) return NULL;
-    env->SetIntArrayRegion(numbers, 0, 2, figures);
-    env->SetObjectArrayElement(out, 0, numbers);
-    env->DeleteLocalRef(numbers);
-    jstring message = java_text(env, result->message);
-    if (message == NULL) return NULL;
-    env->SetObjectArrayElement(out, 1, message);
-    env->DeleteLocalRef(message);
-    return out;
+    const jint whole[] = {(jint)r->end, (jint)r->iterations, (jint)r->frozen, (jint)r->hasFigures,
+                          (jint)r->cause};
+    const double real[] = {r->time, r->frozenTime, r->meetingDepth, r->pool,
+                           (double)r->solverSteps};
+    jobject parts[6] = {ints_of(env, whole, 5), NULL, NULL, NULL, NULL, NULL};
+    if (parts[0] != NULL) parts[1] = array_of(env, real, 5);
+    if (parts[1] != NULL) parts[2] = watch_object(env, &r->watch);
+    if (parts[2] != NULL) parts[3] = java_text(env, r->message);
+    if (parts[3] != NULL) parts[4] = java_text(env, r->explained);
+    if (parts[4] != NULL) parts[5] = java_text(env, r->note);
+    for (int k = 0; k < 6; k++) {
+        if (parts[k] == NULL) continue;
+        env->SetObjectArrayElement(out, k, parts[k]);
+        env->DeleteLocalRef(parts[k]);
+    }
+    return env->ExceptionCheck() ? NULL : out;
 }
 
 jobjectArray run_engine(JNIEnv* env, const ff_values* values, run_call* call, jobject target)
 {
-    settings_values settings;
-    scheme_values scheme;
-    api_engine_values(values, &settings, &scheme);
-    char message[1024];
-    if (!scheme_settings_check(&scheme, message, sizeof message)) {
-        throw_java(env, illegal, "%s", message);
-        return NULL;
-    }
-    const api_scheme* chosen = api_scheme_of(&scheme);
-    api_scheme_options options = {};
-    call->reportFile.path = call->report;
-    call->tables.profilesPath = call->profiles[0] ? call->profiles : NULL;
-    call->tables.frontsPath = call->fronts[0] ? call->fronts : NULL;
-    call->tables.timeInterv = settings.real[SETTING_TIME_INTERV];
-    call->tables.poolColumn = chosen->poolColumn;
-    if (chosen->prepare) {
-        chosen->prepare(&scheme, &options, call->note, sizeof call->note);
-        call->reportFile.note = call->note;
-    }
-    call->heard.env = env;
-    call->heard.target = target;
-    call->heard.timeInterv = settings.real[SETTING_TIME_INTERV];
-    // The files come last: no refused run may create one.
-    const engine_observer observers[] = {listener_observer(&call->heard),
-                                         engine_tables_observer(&call->tables),
-                                         engine_report_observer(&call->reportFile)};
-    const engine_job job = {&settings, chosen->stepper, options.options, observers, 3, 0};
-    engine_result result;
-    engine_run(&job, &result);
-    const int tables = engine_tables_close(&call->tables);
-    const int report = engine_report_close(&call->reportFile);
-    if (!report && !env->ExceptionCheck()) {
-        char reason[256];
-        throw_java(env, "java/io/IOException", "writing the report \"%s\" failed: %s", call->report,
-                   strerror_r(call->reportFile.error, reason, sizeof reason));
-    }
-    if (!tables && !env->ExceptionCheck())
-        throw_java(env, "java/io/IOException", "writing the tables beside the report \"%s\" failed",
-                   call->report);
-    return outcome(env, &result);
+    listener heard = {env, target, 0, {}, {}, {}, {}};
+    const ff_listener l = {&heard, on_keep_going, on_hold, on_frame, on_warning, on_instant};
+    const ff_outputs outputs = {call->report, call->profiles[0] ? call->profiles : NULL,
+                                call->fronts[0] ? call->fronts : NULL, NULL};
+    ff_run(values, &outputs, &l, &call->result);
+    return outcome(env, call);
 }
 
 jobjectArray run_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, jobjectArray text,
@@ -269,20 +284,28 @@ int bind_native_run(JNIEnv* env)
 {
     jclass runClass = env->FindClass("foamfreeze/engine/NativeRun");
     jclass frameClass = runClass ? env->FindClass("foamfreeze/engine/Frame") : NULL;
-    jclass listenerClass = frameClass ? env->FindClass("foamfreeze/engine/RunListener") : NULL;
+    jclass watchClass = frameClass ? env->FindClass("foamfreeze/engine/Watch") : NULL;
+    jclass listenerClass = watchClass ? env->FindClass("foamfreeze/engine/RunListener") : NULL;
     int ok = listenerClass != NULL;
     if (ok) {
         api.frame = (jclass)env->NewGlobalRef(frameClass);
-        api.frameNew = env->GetMethodID(frameClass, "<init>", "(ID[D[D[DDDDJ)V");
-        api.keepGoing = api.frameNew ? env->GetMethodID(listenerClass, "keepGoing", "()Z") : NULL;
+        api.watch = (jclass)env->NewGlobalRef(watchClass);
+        api.frameNew =
+            env->GetMethodID(frameClass, "<init>", "(ID[D[D[DDDDJLfoamfreeze/engine/Watch;[D[D)V");
+        api.watchNew = api.frameNew ? env->GetMethodID(watchClass, "<init>", "([D)V") : NULL;
+        api.keepGoing = api.watchNew ? env->GetMethodID(listenerClass, "keepGoing", "()Z") : NULL;
         api.hold = api.keepGoing ? env->GetMethodID(listenerClass, "hold", "()V") : NULL;
         api.frameMethod =
             api.hold ? env->GetMethodID(listenerClass, "frame", "(Lfoamfreeze/engine/Frame;)V")
                      : NULL;
-        ok = api.frame != NULL && api.frameMethod != NULL
+        api.warned = api.frameMethod ? env->GetMethodID(listenerClass, "warned",
+                                                        "(ILfoamfreeze/engine/Watch;)V")
+                                     : NULL;
+        api.instant = api.warned ? env->GetMethodID(listenerClass, "instant", "(DIDD)V") : NULL;
+        ok = api.frame != NULL && api.watch != NULL && api.instant != NULL
              && env->RegisterNatives(runClass, methods, sizeof methods / sizeof methods[0]) == 0;
     }
-    for (jclass c : {runClass, frameClass, listenerClass})
+    for (jclass c : {runClass, frameClass, watchClass, listenerClass})
         if (c != NULL) env->DeleteLocalRef(c);
     return ok;
 }

@@ -7,6 +7,7 @@
 #include <jni.h>
 
 #include "../engine/engine.h"
+#include "../foamfreeze.h"
 #include "../parameters/parameters.h"
 
 #ifdef __cplusplus
@@ -15,9 +16,18 @@ extern "C" {
 
 // Reads the settings object into the record (the intake of the library's Java interface).
 void set_parameters(parameter* record, JNIEnv* env, jobject settings);
-// Reads every field of the settings table, all looked up before any is read; 0 with
-// NoSuchFieldError pending when one is missing.
-int read_settings(JNIEnv* env, jobject settings, settings_values* values);
+// How the entry point judges what it reads: one row (0 with the exception pending), the
+// temperatures together.
+typedef struct settings_judge {
+    int (*row)(JNIEnv* env, int k, const settings_values* values);
+    int (*temperatures)(JNIEnv* env, const settings_values* values);
+} settings_judge;
+// Reads every field of the settings table: the reals in table order, then the counts, then the
+// limit. With a judge each real is judged as it is read, the temperatures before any count is
+// read, the counts once all are read, the limit last. 0 with the exception pending
+// (NoSuchFieldError when a field is missing).
+int read_settings(JNIEnv* env, jobject settings, settings_values* values,
+                  const settings_judge* judge);
 // Reads the field of row k of the settings table through its identity.
 void read_setting(JNIEnv* env, jobject settings, jfieldID id, int k, settings_values* values);
 // Reads the scheme settings the object has (the implicit scheme's own only for that scheme),
@@ -92,12 +102,12 @@ engine_observer java_view_observer(java_view* view);
 // Hands the arrays back; allowed with an exception pending.
 void java_view_release(java_view* view);
 
-// The engine's watch seen from Java (watch_view.cpp): its values into the settings' optional
-// "double[] runWatch" and the fronts of the saved instants to the panel's optional
-// "instants(double[])", at every refresh. Open returns null when it cannot (an exception may
-// be pending); close is allowed with an exception pending.
-void* watch_view_open(JNIEnv* env, jobject settings, jobject panel, const engine_watch* watch);
-engine_observer watch_view_observer(void* view);
+// The run's watch seen from Java (watch_view.cpp), as the entry point's listener: its values
+// into the settings' optional "double[] runWatch" and the fronts of the saved instants to the
+// panel's optional "instants(double[])", at every refresh. Open returns null when it cannot (an
+// exception may be pending); close is allowed with an exception pending.
+void* watch_view_open(JNIEnv* env, jobject settings, jobject panel);
+ff_listener watch_view_listener(void* view);
 void watch_view_close(void* view);
 
 // Throws a new exception of the named class and returns 0, so callers can write
@@ -157,10 +167,6 @@ R guarded(JNIEnv* env, F body)
     }
     return R();
 }
-
-// The "int runEnd" field of the application's settings class when settings is one of it; null
-// otherwise (known from the load of the library).
-jfieldID run_end_field(JNIEnv* env, jobject settings);
 
 // Binds NativeRun's natives and caches what they need, when the library loads; 0 when the
 // application's classes are not there.

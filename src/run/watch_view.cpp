@@ -1,4 +1,5 @@
-// The watch seen from Java: at every refresh, before the panels repaint, its values go into the
+// The watch seen from Java, as the entry point's listener of the run: at every refresh, before
+// the panels repaint, its values go into the
 // settings' "double[] runWatch" and the fronts of the instants saved since the last refresh are
 // handed to the first panel's "instants(double[])", four numbers an instant (time s, upper and
 // lower front depth m, iteration). Both are optional: an object without them gets nothing.
@@ -7,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "../api/api.h"
+
 namespace {
 
 struct watch_view {
@@ -14,31 +17,30 @@ struct watch_view {
     jobject panel;
     jmethodID instants; // null: the panel takes none
     jdoubleArray values;
-    const engine_watch* watch;
+    int frames; // seen so far: the first, at the start, is no refresh
     std::vector<double> rows;
 };
 
-void view_instant(void* context, const parameter* p, int iter, double time, const double* a,
-                  const double* T)
+void view_instant(void* context, const ff_instant* s)
 {
     watch_view* v = (watch_view*)context;
     if (v->instants == NULL) return;
-    engine_column c;
-    engine_measure_column(p, a, T, &c);
     try {
-        v->rows.insert(v->rows.end(), {time, c.upper, c.lower, (double)iter});
+        v->rows.insert(v->rows.end(),
+                       {s->time, s->column.upper, s->column.lower, (double)s->iteration});
     } catch (const std::bad_alloc&) {
         v->instants = NULL; // the history stops; the run goes on
     }
 }
 
-int view_refresh(void* context, const parameter*, int)
+int view_frame(void* context, const ff_frame* f)
 {
     watch_view* v = (watch_view*)context;
     JNIEnv* env = v->env;
+    if (v->frames++ == 0) return 1;
     if (v->values != NULL) {
         double values[WATCH_VALUES];
-        engine_watch_values(v->watch, values);
+        api_watch_values(f->watch, values);
         const jsize room = env->GetArrayLength(v->values);
         env->SetDoubleArrayRegion(v->values, 0, room < WATCH_VALUES ? room : WATCH_VALUES, values);
     }
@@ -64,14 +66,12 @@ jmethodID find_optional_method(JNIEnv* env, jobject object, const char* name, co
 
 } // namespace
 
-extern "C" void* watch_view_open(JNIEnv* env, jobject settings, jobject panel,
-                                 const engine_watch* watch)
+extern "C" void* watch_view_open(JNIEnv* env, jobject settings, jobject panel)
 {
     watch_view* v = new (std::nothrow) watch_view();
     if (v == NULL) return NULL;
     v->env = env;
     v->panel = panel;
-    v->watch = watch;
     v->instants = find_optional_method(env, panel, "instants", "([D)V");
     jfieldID id;
     if (!find_optional_field(env, settings, "runWatch", "[D", &id)) {
@@ -82,13 +82,13 @@ extern "C" void* watch_view_open(JNIEnv* env, jobject settings, jobject panel,
     return v;
 }
 
-extern "C" engine_observer watch_view_observer(void* view)
+extern "C" ff_listener watch_view_listener(void* view)
 {
-    engine_observer o = {};
-    o.context = view;
-    o.instant = view_instant;
-    o.refresh = view_refresh;
-    return o;
+    ff_listener l = {};
+    l.context = view;
+    l.frame = view_frame;
+    l.instant = view_instant;
+    return l;
 }
 
 extern "C" void watch_view_close(void* view)

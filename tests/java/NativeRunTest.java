@@ -63,11 +63,15 @@ class NativeRunTest {
     void writesTheReportCppCalcWritesAndAFramePerRefresh() throws Exception {
         FoamSettings s = small();
         s.fileName = dir.resolve("described.txt").toString();
-        new Simulation(s, new Simulation.NoDisplay(), new Simulation.NoDisplay()).run();
+        TypedPathTest.cppCalc(s, TypedPathTest.arrays(s.numSpace + 1));
 
         Heard heard = new Heard(-1);
         NativeRun.Result r = NativeRun.run(small(), dir.resolve("typed.txt"), dir.resolve("typed.profiles.csv"), null, heard);
-        assertEquals(new NativeRun.Result(RunEnd.ITERATION_LIMIT, 501, ""), r);
+        assertEquals(RunEnd.ITERATION_LIMIT, r.end());
+        assertEquals(501, r.iterations());
+        assertEquals("", r.message());
+        assertFalse(r.frozen());
+        assertTrue(Double.isNaN(r.frozenTime()));
         assertArrayEquals(Files.readAllBytes(dir.resolve("described.txt")), Files.readAllBytes(dir.resolve("typed.txt")));
         assertTrue(Files.size(dir.resolve("typed.profiles.csv")) > 0);
         assertEquals(List.of(0, 101, 201, 301, 401, 501, 501), heard.frames.stream().map(f -> f.iteration).toList());
@@ -78,6 +82,36 @@ class NativeRunTest {
         assertEquals(501 * 0.05, heard.frames.get(6).time, 1e-12);
         start.liquid()[0] = 7; // a copy: the frame stays as it was
         assertFalse(start.liquid()[0] == 7);
+    }
+
+    /**
+     * Each warning once, as it happens, with the watch of its step (the wet limit at the first
+     * step); the saved instants as they come, from the start to the end.
+     */
+    @Test
+    void warningsAndInstantsAreHeard() throws Exception {
+        List<RunListener.Warning> warned = new ArrayList<>();
+        List<Double> instants = new ArrayList<>();
+        Heard heard = new Heard(-1) {
+            @Override
+            public void warned(RunListener.Warning kind, foamfreeze.engine.Watch w) {
+                warned.add(kind);
+                assertEquals(0.05, w.wetSince, 1e-12);
+            }
+
+            @Override
+            public void instant(double time, int iteration, double upper, double lower) {
+                instants.add(time);
+            }
+        };
+        FoamSettings s = small();
+        s.wetLimit = 0.001;
+        NativeRun.Result r = NativeRun.run(s, dir.resolve("w.txt"), null, null, heard);
+        assertEquals(RunListener.Warning.WET_LIMIT, warned.get(0));
+        assertEquals(warned.size(), warned.stream().distinct().count(), "each once: " + warned);
+        assertEquals(0.05, r.watch().wetSince, 1e-12);
+        assertEquals(0.0, instants.get(0));
+        assertEquals(r.time(), instants.get(instants.size() - 1), 1e-12);
     }
 
     @Test

@@ -85,10 +85,10 @@ final class RunExecution {
 
     /** Where the run shows itself: the runner's progress line, or the window's plots. */
     interface Display {
-        /** The panels the library repaints at each refresh. */
-        Object firstPanel();
+        /** What each refresh of the run calls on the run's thread, once its frame is published. */
+        Runnable firstPanel();
 
-        Object secondPanel();
+        Runnable secondPanel();
 
         /** A warning during the run, on the run's thread. */
         void warning(String text);
@@ -112,12 +112,12 @@ final class RunExecution {
         line = new ProgressLine(err, terminal);
         display = new Display() {
             @Override
-            public Object firstPanel() {
-                return line;
+            public Runnable firstPanel() {
+                return line::repaint;
             }
 
             @Override
-            public Object secondPanel() {
+            public Runnable secondPanel() {
                 return new Simulation.NoDisplay();
             }
 
@@ -211,7 +211,9 @@ final class RunExecution {
                 cause = "the run was refused: " + outputs.withTargets(e.getMessage());
             } catch (ArithmeticException e) {
                 failure = Failure.UNSTABLE;
-                cause = new StabilityAdvice(request.settings()).explainFailure(e.getMessage());
+                // The engine's result names the failure's cause as the advice finds it.
+                cause = sim.result() != null ? sim.result().explained()
+                        : new StabilityAdvice(request.settings()).explainFailure(e.getMessage());
             } catch (IOException e) {
                 failure = Failure.OUTPUT;
                 cause = outputs.withTargets(describe(e));

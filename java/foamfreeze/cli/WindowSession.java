@@ -21,12 +21,12 @@ public final class WindowSession implements RunSession {
             RunRequest request = RunArguments.request(settings.copy(), null, null, COMMAND_LINE, List.of());
             RunExecution run = new RunExecution(request, NOWHERE, new RunExecution.Display() {
                 @Override
-                public Object firstPanel() {
+                public Runnable firstPanel() {
                     return view.firstPanel();
                 }
 
                 @Override
-                public Object secondPanel() {
+                public Runnable secondPanel() {
                     return view.secondPanel();
                 }
 

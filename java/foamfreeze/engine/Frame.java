@@ -12,6 +12,8 @@ public final class Frame {
     private final double[] depth;
     private final double[] liquid;
     private final double[] temperature;
+    private final double[] liquidRange;
+    private final double[] tempRange;
     /** Depth of the upper and lower freezing fronts below the top (nodal), m. */
     public final double frontTop;
     public final double frontBottom;
@@ -19,9 +21,12 @@ public final class Frame {
     public final double poolDepth;
     /** Internal steps of an adaptive scheme so far. */
     public final long solverSteps;
+    /** What the library's watch measured up to this instant. */
+    public final Watch watch;
 
     Frame(int iteration, double time, double[] depth, double[] liquid, double[] temperature, double frontTop,
-            double frontBottom, double poolDepth, long solverSteps) {
+            double frontBottom, double poolDepth, long solverSteps, Watch watch, double[] liquidRange,
+            double[] tempRange) {
         this.iteration = iteration;
         this.time = time;
         this.depth = depth;
@@ -31,6 +36,22 @@ public final class Frame {
         this.frontBottom = frontBottom;
         this.poolDepth = poolDepth;
         this.solverSteps = solverSteps;
+        this.watch = watch;
+        this.liquidRange = liquidRange;
+        this.tempRange = tempRange;
+    }
+
+    /**
+     * [upper, lower] liquid-fraction axis limits, as the library's display decides them over the
+     * start, the previous refresh and this one.
+     */
+    public double[] liquidRange() {
+        return liquidRange.clone();
+    }
+
+    /** [largest, smallest] temperature over the start, the previous refresh and this one, K. */
+    public double[] tempRange() {
+        return tempRange.clone();
     }
 
     /** Depth of each node below the top, m. */

@@ -20,8 +20,28 @@ public final class NativeRun {
         }
     }
 
-    /** How a run that started ended: the engine's end, the last iteration, the failure's message ("" for none). */
-    public record Result(RunEnd end, int iterations, String message) {
+    /**
+     * How a run that started ended, as the engine says it: its end and last iteration, the
+     * simulated time, the located freezing (time s and meeting depth m; NaN when it did not
+     * freeze), the watch at the end (fronts, liquid, over-wet record), the scheme's figures (pool
+     * depth m, solver steps; zero without), the failure's message ("" for none) and that message
+     * with its cause, the scheme's report note.
+     */
+    public record Result(RunEnd end, int iterations, double time, boolean frozen, double frozenTime,
+            double meetingDepth, Watch watch, boolean hasFigures, double pool, long solverSteps, Cause cause,
+            String message, String explained, String note) {
+    }
+
+    /** What made a failed step fail, as the advice sees it. */
+    public enum Cause {
+        /** No failure, or the solver's own reason. */
+        NONE,
+        /** The step is above the stable one. */
+        STEP,
+        /** The grid is too coarse for any step. */
+        GRID,
+        /** The advice finds the settings stable. */
+        UNKNOWN
     }
 
     private NativeRun() {
@@ -38,8 +58,11 @@ public final class NativeRun {
             throws IOException {
         NativeValues v = new NativeValues(settings);
         Object[] out = run(v.real, v.whole, v.text, bytes(report), bytes(profiles), bytes(fronts), listener);
-        int[] figures = (int[]) out[0];
-        return new Result(RunEnd.of(figures[0]), figures[1], (String) out[1]);
+        int[] whole = (int[]) out[0];
+        double[] real = (double[]) out[1];
+        return new Result(RunEnd.of(whole[0]), whole[1], real[0], whole[2] != 0, real[1], real[2], (Watch) out[2],
+                whole[3] != 0, real[3], (long) real[4], Cause.values()[whole[4]], (String) out[3], (String) out[4],
+                (String) out[5]);
     }
 
     private static byte[] bytes(Path p) {

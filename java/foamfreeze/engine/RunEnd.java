@@ -3,7 +3,7 @@ package foamfreeze.engine;
 import foamfreeze.settings.FoamSettings;
 
 /**
- * Why a run's loop ended, as the engine reports it (the settings object's "runEnd"), and the one
+ * Why a run's loop ended, as the engine reports it (the end of {@link NativeRun.Result}), and the one
  * set of words every front end prints for it: the runner's summary, the window, a sweep point and
  * the run record say the same for the same end.
  */

@@ -81,19 +81,24 @@ public final class Snapshot {
                 new double[] {0, s.foamHeight, 0}, fronts.history(), false, false);
     }
 
-    Snapshot(Simulation s, boolean started, boolean finished) {
-        this(s.settings, s.heightAxis, s.liquidStart, s.liquidPrev, s.liquidNow, s.tempStart, s.tempPrev, s.tempNow,
-                s.liquidRange, s.tempRange, s.frontInfo, s.fronts(), started, finished, s.watch(), null);
+    /** A frame of a run: the scheme's figures and the run's end as the engine says them. */
+    Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
+            double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
+            double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished,
+            Watch watch, double poolDepth, long solverSteps, RunEnd end) {
+        this(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow, liquidRange,
+                tempRange, frontInfo, fronts, started, finished, watch, null, poolDepth, solverSteps, end);
     }
 
-    /** This frame as seen when the run is (or is not yet) started or finished. */
-    Snapshot at(boolean isStarted, boolean isFinished) {
-        if (isStarted == started && isFinished == finished) {
+    /** This frame as seen when the run is (or is not yet) started or finished, and how it ended. */
+    Snapshot at(boolean isStarted, boolean isFinished, RunEnd isEnd) {
+        if (isStarted == started && isFinished == finished && isEnd == end) {
             return this;
         }
         double[] info = {nodeFrontTop, nodeFrontBottom, iteration};
         return new Snapshot(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow,
-                liquidRange, tempRange, info, fronts, isStarted, isFinished, watch, new double[] {frontTop, frontBottom});
+                liquidRange, tempRange, info, fronts, isStarted, isFinished, watch, new double[] {frontTop, frontBottom},
+                poolDepth, solverSteps, isEnd);
     }
 
     /**
@@ -104,7 +109,7 @@ public final class Snapshot {
             double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
             double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished) {
         this(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow, liquidRange,
-                tempRange, frontInfo, fronts, started, finished, Watch.NONE, null);
+                tempRange, frontInfo, fronts, started, finished, Watch.NONE, null, 0, 0, RunEnd.NONE);
     }
 
     /**
@@ -116,13 +121,13 @@ public final class Snapshot {
             double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished,
             double[] crossing) {
         this(settings, heightAxis, liquidStart, liquidPrev, liquidNow, tempStart, tempPrev, tempNow, liquidRange,
-                tempRange, frontInfo, fronts, started, finished, Watch.NONE, crossing);
+                tempRange, frontInfo, fronts, started, finished, Watch.NONE, crossing, 0, 0, RunEnd.NONE);
     }
 
     private Snapshot(FoamSettings settings, double[] heightAxis, double[] liquidStart, double[] liquidPrev,
             double[] liquidNow, double[] tempStart, double[] tempPrev, double[] tempNow, double[] liquidRange,
             double[] tempRange, double[] frontInfo, FrontHistory fronts, boolean started, boolean finished,
-            Watch watch, double[] crossing) {
+            Watch watch, double[] crossing, double poolDepth, long solverSteps, RunEnd end) {
         this.heightAxis = heightAxis.clone();
         this.liquidStart = liquidStart.clone();
         this.liquidPrev = liquidPrev.clone();
@@ -156,14 +161,13 @@ public final class Snapshot {
         this.finished = finished;
         implicit = settings.implicit();
         pool = settings.pool();
-        double[] figures = settings.runFigures.clone();
-        poolDepth = figures[0];
-        solverSteps = (long) figures[1];
+        this.poolDepth = poolDepth;
+        this.solverSteps = solverSteps;
         wetLimit = settings.wetLimit;
         wetLayer = watch.measured() ? watch.wetThickness : 0;
         wetLayerMax = watch.measured() ? watch.wetThicknessMax : 0;
         wetSince = watch.wetSince;
-        end = finished ? RunEnd.of(settings.runEnd) : RunEnd.NONE;
+        this.end = finished ? end : RunEnd.NONE;
     }
 
     /** True once the run has refreshed the display at least once (always true when it is over). */

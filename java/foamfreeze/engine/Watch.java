@@ -3,8 +3,8 @@ package foamfreeze.engine;
 import java.util.Arrays;
 
 /**
- * What the library's watch measured of a run, as it hands it over at every refresh (the settings'
- * {@code runWatch}): the fronts where the temperature crosses the freezing point, the liquid as
+ * What the library's watch measured of a run, as it hands it over with every frame, warning and
+ * result (and CallCalc.cppCalc into a settings object's {@code runWatch}): the fronts where the temperature crosses the freezing point, the liquid as
  * the integral with half end cells, the largest liquid fraction and the over-wet layer after every
  * step, the odd-even zig-zag of the explicit scheme, the located freezing time. SI units; NaN where
  * nothing happened or nothing is known.

@@ -5,8 +5,8 @@ import java.util.Locale;
 import java.util.function.Consumer;
 
 /**
- * The warnings of a run from what the library's watch measured after every step, each given once
- * on the run's thread: the liquid fraction first passing the wet limit (above it the bubbles no
+ * The warnings of a run as the library's watch tells them, after the step that shows them, each
+ * given once on the run's thread: the liquid fraction first passing the wet limit (above it the bubbles no
  * longer touch and the model no longer describes a foam), a liquid fraction above 1 (more liquid
  * than volume: a breakdown of the foam model), and the odd-even zig-zag of the explicit scheme.
  * With a pool bottom the lowest node is held at the limit by design and does not count.
@@ -34,17 +34,29 @@ public final class WetLayer {
     /** One refresh: what the watch has measured up to it. */
     void update(Watch w) {
         latest = w;
-        if (w.wet() && !wetTold) {
-            wetTold = true;
-            onPassed.accept(warning(w, limit, pool));
-        }
-        if (w.overfull() && !overfullTold) {
-            overfullTold = true;
-            onPassed.accept(firstBreakdown(w));
-        }
-        if (w.zigzag() && !zigzagTold) {
-            zigzagTold = true;
-            onPassed.accept(zigzag(w));
+    }
+
+    /** A warning of the library's watch, as it happened, in its words; each kind once. */
+    void warn(RunListener.Warning kind, Watch w) {
+        switch (kind) {
+            case WET_LIMIT -> {
+                if (!wetTold) {
+                    wetTold = true;
+                    onPassed.accept(warning(w, limit, pool));
+                }
+            }
+            case OVERFULL -> {
+                if (!overfullTold) {
+                    overfullTold = true;
+                    onPassed.accept(firstBreakdown(w));
+                }
+            }
+            case ZIGZAG -> {
+                if (!zigzagTold) {
+                    zigzagTold = true;
+                    onPassed.accept(zigzag(w));
+                }
+            }
         }
     }
 

@@ -13,9 +13,9 @@ import java.util.function.Supplier;
 import javax.swing.JPanel;
 
 /**
- * A panel handed to the library. Its {@code repaint()}, called on the run's thread, only
- * schedules drawing; the drawing, on the event thread, copies the arrays first and draws that
- * copy with JFreeChart.
+ * A plot of the window. Its {@code repaint()}, called on the run's thread at each refresh, only
+ * schedules drawing; the drawing, on the event thread, takes the run's latest snapshot (one
+ * immutable frame) and draws it with JFreeChart.
  */
 public final class PlotPanel extends JPanel {
     private final PlotOptions.Panel kind;

@@ -63,13 +63,13 @@ public final class RunController {
         Consumer<String> wet = onWetLimit;
         RunSession.View view = new RunSession.View() {
             @Override
-            public Object firstPanel() {
-                return pacer;
+            public Runnable firstPanel() {
+                return pacer::repaint;
             }
 
             @Override
-            public Object secondPanel() {
-                return temperature;
+            public Runnable secondPanel() {
+                return temperature::repaint;
             }
 
             @Override

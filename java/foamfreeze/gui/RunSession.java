@@ -11,10 +11,10 @@ import foamfreeze.settings.FoamSettings;
 public interface RunSession {
     /** What the window hears of a run while it lasts; called on the run's thread. */
     interface View {
-        /** The panels the library repaints at each refresh. */
-        Object firstPanel();
+        /** What each refresh of the run calls on the run's thread, once its frame is published. */
+        Runnable firstPanel();
 
-        Object secondPanel();
+        Runnable secondPanel();
 
         /** The run is about to start: pause and snapshots go through {@code simulation}, Stop through {@code stop}. */
         void started(Simulation simulation, Runnable stop);

@@ -1,7 +1,6 @@
 package foamfreeze.results;
 
 import foamfreeze.engine.ErrorEstimate;
-import foamfreeze.engine.FrontHistory;
 import foamfreeze.engine.Simulation;
 import foamfreeze.engine.Watch;
 import java.io.IOException;
@@ -11,16 +10,15 @@ import java.util.List;
 import java.util.Locale;
 
 /**
- * What every run of the application leaves beside its report, once it is over: the meeting of
- * the fronts is read back from the fronts table and the record is written.
+ * What every run of the application leaves beside its report, once it is over: the record (the
+ * meeting of the fronts is the engine's, in the run's result).
  */
 public final class RunResults {
     private RunResults() {
     }
 
     /**
-     * After a run that started, whose files are written under other names first: the meeting
-     * point into the simulation's fronts, then the record. The record names {@code files}, while
+     * After a run that started, whose files are written under other names first: the record. The record names {@code files}, while
      * the fronts table is read from and the record written to {@code writing}. A run that never
      * started must not come here: it leaves no file.
      */
@@ -35,12 +33,6 @@ public final class RunResults {
      */
     public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts,
             ErrorEstimate estimate) throws IOException {
-        if (Files.isRegularFile(writing.fronts())) {
-            FrontHistory written = SavedRun.fronts(CsvTable.read(writing.fronts()));
-            if (written.met()) {
-                simulation.frontsMet(written.metTime, written.metDepth);
-            }
-        }
         List<String> more = new ArrayList<>();
         Watch w = simulation.watch();
         if (w.frozen()) {

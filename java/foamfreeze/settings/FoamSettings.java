@@ -62,29 +62,12 @@ public class FoamSettings {
 
     public String fileName;
     /**
-     * Where the library writes every saved profile and the fronts at full precision; null for
-     * no such file. Not settings: the runner derives them from the report's name.
+     * The control flags CallCalc.cppCalc reads (the application's runs go through NativeRun):
+     * true keeps the run going; clearing it ends the run after the current iteration.
      */
-    public String profilesFile;
-    public String frontsFile;
-    /** True keeps the run going; clearing it ends the run after the current iteration. */
     public volatile boolean threadStop = true;
     /** True lets the run go on; false holds it after the current iteration. */
     public volatile boolean threadPause = true;
-    /**
-     * Written by the library at every display refresh of an implicit run: the depth of the
-     * pool (m) and the solver's internal steps so far. Each copy has its own.
-     */
-    public final double[] runFigures = new double[2];
-    /**
-     * Written by the library at every display refresh: what its watch measured (fronts, liquid,
-     * over-wet layer, zig-zag, freezing time), as {@code foamfreeze.engine.Watch} reads it; NaN
-     * before the first refresh. Each copy has its own.
-     */
-    public final double[] runWatch = blankWatch();
-    /** Written by the library when the run ends: why its loop ended (a {@code RunEnd} code); -1 before. */
-    public volatile int runEnd = -1;
-
     /** The field of every setting; a table row without its field stops the class from loading. */
     private static final Map<String, Field> FIELDS = new LinkedHashMap<>();
 
@@ -103,12 +86,6 @@ public class FoamSettings {
         for (Setting s : SettingsTable.SETTINGS) {
             put(s.key(), s.defaultValue());
         }
-    }
-
-    private static double[] blankWatch() {
-        double[] v = new double[32];
-        java.util.Arrays.fill(v, Double.NaN);
-        return v;
     }
 
     /** A copy of every setting, with fresh control flags. */

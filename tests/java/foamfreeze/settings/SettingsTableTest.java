@@ -92,8 +92,8 @@ class SettingsTableTest {
             }
         }
         Set<String> expected = new TreeSet<>(SettingsTable.keys());
-        expected.addAll(List.of("threadStop", "threadPause", "profilesFile", "frontsFile", "runFigures", "runEnd",
-                "runWatch"));
+        // Beyond the settings only the flags CallCalc.cppCalc reads: a run's outputs are NativeRun's.
+        expected.addAll(List.of("threadStop", "threadPause"));
         assertEquals(expected, fields);
     }
 
