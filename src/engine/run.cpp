@@ -267,6 +267,11 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
 
 } // namespace
 
+extern "C" int engine_refused(engine_status status)
+{
+    return status != ENGINE_DONE && status != ENGINE_FAILED && status != ENGINE_ABORTED;
+}
+
 extern "C" engine_status engine_run(const engine_job* job, engine_result* result)
 {
     result->iter = 0;
