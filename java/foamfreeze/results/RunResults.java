@@ -35,6 +35,12 @@ public final class RunResults {
      */
     public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts,
             ErrorEstimate estimate) throws IOException {
+        finish(simulation, files, writing, facts, estimate, List.of());
+    }
+
+    /** The same with what "auto" chose for the run, one record line each ("numSpace = auto: 120 (...)"). */
+    public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts,
+            ErrorEstimate estimate, List<String> autoChoices) throws IOException {
         if (Files.isRegularFile(writing.fronts())) {
             FrontHistory written = SavedRun.fronts(CsvTable.read(writing.fronts()));
             if (written.met()) {
@@ -42,6 +48,9 @@ public final class RunResults {
             }
         }
         List<String> more = new ArrayList<>();
+        for (String choice : autoChoices) {
+            more.add("chosen: " + choice);
+        }
         Watch w = simulation.watch();
         if (w.frozen()) {
             more.add(String.format(Locale.ROOT, "frozen: the warmest node reached tempFreeze after %s s, %.2f cm below "
