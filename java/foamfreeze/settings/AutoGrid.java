@@ -7,9 +7,11 @@ import java.util.Set;
 
 /**
  * {@code numSpace = auto} and {@code timeInterv = auto}: the grid and step the engine chooses for
- * the column at hand (for the explicit scheme the coarsest grid and largest step its stability
- * advice calls safe, with margin; for the implicit scheme a grid for accuracy and the time heat
- * needs to cross one cell).
+ * the column at hand (first, for the explicit scheme the coarsest grid stable and free of the
+ * odd-even zig-zag and the largest step its stability advice calls safe, with margin; for the
+ * implicit scheme cells of at most 1 mm and the time heat needs to cross one cell), the grid then
+ * doubled until the time to full freezing meets {@code accuracy}, the step chosen again for each
+ * grid. The runner, the window, sweep points and the run record all take their choice from here.
  */
 public final class AutoGrid {
     /** The value that asks for a choice. */
