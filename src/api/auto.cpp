@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "api.h"
@@ -91,6 +92,29 @@ bool given_step_holds(const ff_values* values, const api_scheme* chosen)
     return v.real[SETTING_TIME_INTERV] <= advice.maxTimeInterv;
 }
 
+// Where the coarsest grid of the explicit estimate, a ninth of the run's, is not stable: from how
+// many intervals on the estimate can be made, and what that grid costs against this one (the
+// step shrinks with the square of the cell); "" where that is not the reason.
+std::string checkable_from(const ff_values* values, const api_scheme* chosen, const ff_estimate& e)
+{
+    settings_values v;
+    scheme_values scheme;
+    api_engine_values(values, &v, &scheme);
+    v.whole[SETTING_NUM_SPACE] = 1; // the coarsest stable grid does not depend on the grid
+    ff_advice advice;
+    memset(&advice, 0, sizeof advice);
+    chosen->advise(&v, &scheme, &advice);
+    const int coarsest = std::max(advice.minNumSpaceInitial, advice.minNumSpaceGathered);
+    if (!(e.grids[2] > 0 && e.grids[2] < coarsest) || coarsest > FF_LARGEST_AUTO_GRID / 9)
+        return "";
+    const int from = (int)ceil(9.0 * coarsest / 10) * 10;
+    const double ratio = (double)from / e.grids[0];
+    return "; the estimate can be made from about " + std::to_string(from)
+           + " intervals on (9 times " + "the coarsest stable grid, " + std::to_string(coarsest)
+           + "), about " + figure(ceil(ratio * ratio * ratio)) + " times the work of "
+           + std::to_string(e.grids[0]);
+}
+
 void keep(ff_values* values, ff_auto* out, int stepIsAuto, const tried_grid& g)
 {
     values->whole[ff_settings_find("numSpace")] = g.grid;
@@ -148,8 +172,9 @@ int api_auto_refine(ff_values* values, int stepIsAuto, ff_auto* out)
         if (stop.empty() && !ff_estimate_error(values, NAN, &e)) {
             if (grid == first) {
                 snprintf(line, size,
-                         "numSpace = auto: %d (%s%sthe accuracy could not be checked: %.300s)",
-                         grid, reason.c_str(), reason.empty() ? "" : "; ", e.why);
+                         "numSpace = auto: %d (%s%sthe accuracy could not be checked: %.300s%s)",
+                         grid, reason.c_str(), reason.empty() ? "" : "; ", e.why,
+                         costly ? checkable_from(values, chosen, e).c_str() : "");
                 return 1;
             }
             stop = std::to_string(grid) + " could not be checked: " + e.why;

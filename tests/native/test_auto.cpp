@@ -113,4 +113,23 @@ TEST(AutoForAccuracy, AStopKeepsTheLastGridCheckedAndSaysWhy)
     }
 }
 
+// The default column's auto grid, 290 intervals, is too coarse for the estimate's coarser grids
+// (a ninth of it is below the coarsest stable grid): auto keeps it, runs nothing, and says from
+// how fine a grid the estimate can be made and what that costs.
+TEST(AutoForAccuracy, AGridWhoseCoarserGridsAreUnstableIsKeptAndSaysWhereTheEstimateStarts)
+{
+    settings s("");
+    ff_auto chosen;
+    ASSERT_TRUE(ff_advise_auto(&s.values, 1, 1, &chosen)) << chosen.problem.message;
+    EXPECT_EQ(s.grid(), 290) << chosen.line[0];
+    EXPECT_EQ(s.step(), 0.01) << chosen.line[1];
+    EXPECT_TRUE(has(chosen.line[0], "the accuracy could not be checked: no error estimate: the "
+                                    "coarser grid of 32 intervals has no stable explicit step"))
+        << chosen.line[0];
+    EXPECT_TRUE(has(chosen.line[0], "; the estimate can be made from about 760 intervals on (9 "
+                                    "times the coarsest stable grid, 84), about 18 times the work "
+                                    "of 290)"))
+        << chosen.line[0];
+}
+
 } // namespace
