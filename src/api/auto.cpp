@@ -19,7 +19,8 @@ namespace {
 const int finest_auto = 16; // times the first choice: the finest grid auto tries for accuracy
 // The explicit step shrinks with the square of the cell, so a doubled grid costs about eight
 // times the work: auto runs no explicit grid whose run would take more node steps (iterations
-// times nodes) than this, about 20 s of the runner on one core here (5e7 to 1e8 a second).
+// times nodes) than this: about 15 s of the runner on one core here (1.2e8 node steps a second
+// on grids of 480 to 1152 intervals).
 const double largest_work = 2e9;
 
 std::string percent(double relative)
@@ -110,8 +111,8 @@ std::string checkable_from(const ff_values* values, const api_scheme* chosen, co
     const int from = (int)ceil(9.0 * coarsest / 10) * 10;
     const double ratio = (double)from / e.grids[0];
     return "; the estimate can be made from about " + std::to_string(from)
-           + " intervals on (9 times " + "the coarsest stable grid, " + std::to_string(coarsest)
-           + "), about " + figure(ceil(ratio * ratio * ratio)) + " times the work of "
+           + " intervals on (9 times the coarsest stable grid, " + std::to_string(coarsest)
+           + "), about " + figure(ceil(ratio * ratio * ratio)) + " times the work on "
            + std::to_string(e.grids[0]);
 }
 

@@ -128,7 +128,7 @@ TEST(AutoForAccuracy, AGridWhoseCoarserGridsAreUnstableIsKeptAndSaysWhereTheEsti
         << chosen.line[0];
     EXPECT_TRUE(has(chosen.line[0], "; the estimate can be made from about 760 intervals on (9 "
                                     "times the coarsest stable grid, 84), about 18 times the work "
-                                    "of 290)"))
+                                    "on 290)"))
         << chosen.line[0];
 }
 
