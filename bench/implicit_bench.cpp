@@ -4,6 +4,7 @@
 // fastest of three.
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "case.h"
 #include "engine/estimate.h"
 #include "fixtures.h"
@@ -45,6 +47,45 @@ ff_values wet_example(const std::vector<std::string>& changes)
     }
     for (const std::string& c : changes) set(c.substr(0, c.find('=')), c.substr(c.find('=') + 1));
     return v;
+}
+
+// A run of the public values as the runner makes it: the report, both tables and the watch, into
+// a scratch folder. Returns the located freezing time, s (NAN when it did not freeze).
+double run_with_outputs(const ff_values& v)
+{
+    settings_values s;
+    scheme_values scheme;
+    api_engine_values(&v, &s, &scheme);
+    const api_scheme* chosen = api_scheme_of(&scheme);
+    api_scheme_options options = {};
+    char note[512];
+    if (chosen->prepare) chosen->prepare(&scheme, &options, note, sizeof note);
+    char folder[] = "/tmp/foamfreeze-bench-XXXXXX";
+    if (mkdtemp(folder) == NULL) return NAN;
+    const std::string base = std::string(folder) + "/run";
+    const std::string report = base + ".txt", fronts = base + ".fronts.csv",
+                      profiles = base + ".profiles.csv";
+    engine_report r = {report.c_str(), NULL, note, 0};
+    engine_tables t = {};
+    t.profilesPath = profiles.c_str();
+    t.frontsPath = fronts.c_str();
+    t.timeInterv = s.real[SETTING_TIME_INTERV];
+    t.poolColumn = chosen->poolColumn;
+    engine_watch w = {};
+    w.wetLimit = scheme.real[SCHEME_SETTING_WET_LIMIT];
+    w.timeInterv = s.real[SETTING_TIME_INTERV];
+    w.poolBottom = scheme.choice[SCHEME_SETTING_BOTTOM] == BOTTOM_POOL;
+    const engine_observer observers[] = {engine_watch_observer(&w), engine_report_observer(&r),
+                                         engine_tables_observer(&t)};
+    const engine_job job = {&s, chosen->stepper, options.options, observers, 3, 0};
+    engine_result result;
+    const engine_status status = engine_run(&job, &result);
+    engine_report_close(&r);
+    engine_tables_close(&t);
+    for (const std::string& f : {report, fronts, profiles}) remove(f.c_str());
+    remove(folder);
+    if (status != ENGINE_DONE) fprintf(stderr, "%s\n", result.message);
+    return status == ENGINE_DONE ? w.frozenTime : NAN;
 }
 
 settings_values default_column(int numSpace, double timeInterv)
@@ -269,8 +310,10 @@ int main()
             else printf("no estimate: %s\n", e.why);
         }
     }
-    // The accurate answer: numSpace = auto for accuracy (the grid doubled until the estimate
-    // holds), then the run and its estimate, as the runner computes them (without outputs).
+    // The accurate answer as the runner computes it: numSpace = auto for accuracy (the grid
+    // doubled until the estimate holds), the run with its report, tables and watch, then the
+    // run's error estimate from its own freezing time. Each case first with the estimates' kept
+    // runs dropped, as in a fresh process.
     printf("\nthe accurate answer, examples/wet-foam.properties, numSpace = auto (one core):\n");
     struct accurate {
         const char* name;
@@ -280,6 +323,7 @@ int main()
         {"5 % liquid, closed, accuracy 0.5 %", {"phiD=5e-8", "bottom=closed", "accuracy=0.005"}},
     };
     for (const accurate& c : cases) {
+        api_estimate_forget();
         ff_values v = wet_example(c.changes);
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t cpu = std::clock();
@@ -288,14 +332,19 @@ int main()
             printf("%s: no choice: %s\n", c.name, chosen.problem.message);
             continue;
         }
+        const double autoCpu = (double)(std::clock() - cpu) / CLOCKS_PER_SEC;
+        const double frozenAt = run_with_outputs(v);
+        const double runCpu = (double)(std::clock() - cpu) / CLOCKS_PER_SEC - autoCpu;
         ff_estimate e;
-        ff_estimate_error(&v, NAN, &e);
+        ff_estimate_error(&v, frozenAt, &e);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        printf("%-36s grid %4d  estimated error %.2g %%  frozen at %7.1f s (converged %7.1f s)  "
-               "computing %.2f s (cpu %.2f s)\n",
-               c.name, e.grids[0], 100 * e.error, e.times[0], e.converged, wall,
-               (double)(std::clock() - cpu) / CLOCKS_PER_SEC);
+        const double all = (double)(std::clock() - cpu) / CLOCKS_PER_SEC;
+        printf("%-36s grid %4d  estimated error %.2g %%  fronts %.2g mm  frozen at %7.1f s "
+               "(converged %7.1f s)  computing %.2f s (cpu %.2f s: auto %.2f, run %.2f, estimate "
+               "%.2f)\n",
+               c.name, e.grids[0], 100 * e.error, 1e3 * e.frontsError, e.times[0], e.converged,
+               wall, all, autoCpu, runCpu, all - autoCpu - runCpu);
     }
     return 0;
 }

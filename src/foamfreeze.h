@@ -162,9 +162,11 @@ int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out
 
 // ---- The error estimate of a run (ff_estimate_*) ----
 
-// The estimated discretisation error of the time to full freezing: the same column solved on
-// coarser grids without outputs (half and a quarter as fine; the explicit scheme a third and a
-// ninth, under an eighth of its run), Richardson extrapolation with the order they show.
+// The estimated discretisation error of the time to full freezing and of the fronts: the same
+// column solved on coarser grids without outputs (half and a quarter as fine; the explicit scheme
+// a third and a ninth, under an eighth of its run), Richardson extrapolation with the order they
+// show. The solutions are kept for the process's later estimates: a run's estimate after auto
+// chose its grid solves nothing again.
 typedef struct ff_estimate {
     int asked;        // 1: accuracy > 0 asked for it; 0: off
     int made;         // 1: error and converged hold it; 0: why says why it could not be made
@@ -174,6 +176,11 @@ typedef struct ff_estimate {
     double order;     // observed order (1 where conservative); NaN when not made
     double converged; // extrapolated time, s; NaN when not made
     double error;     // estimated relative error of the run's time; NaN when not made
+    // The largest estimated error of the upper and the lower front at a quarter, half and three
+    // quarters of the time to full freezing, m (NaN when not made); fronts from the coarser grids
+    // alone (1) where the run's grid was not solved again.
+    double frontsError;
+    int frontsFromCoarser;
     char why[768]; // why it was not made, why it is conservative, or that accuracy 0 turned it off
 } ff_estimate;
 

@@ -35,8 +35,10 @@ class Run:
     freezing_time   simulated seconds to full freezing (None when the column did not freeze)
     meeting_depth   depth in m below the top where the fronts met (None likewise)
     error_estimate  the estimated error of freezing_time (accuracy > 0): a dict of made,
-                    error (relative), converged_time (s), order, grids, times, conservative and
-                    why (the reason where none was made); None where accuracy is 0
+                    error (relative), converged_time (s), order, grids, times, conservative,
+                    fronts_error (m: the largest of both fronts at a quarter, half and three
+                    quarters of the freezing time) and why (the reason where none was made);
+                    None where accuracy is 0
     warnings        what the checks and the stability advice warned of, as the runner warns
     auto            what "auto" chose for numSpace and timeInterv, as the runner says it
     watch           what the engine watched over the run: the wettest liquid fraction (where,

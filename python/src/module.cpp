@@ -178,6 +178,7 @@ py::object estimate(const py::dict& settings, double fineTime)
     out["conservative"] = (bool)e.conservative;
     out["error"] = e.error;
     out["converged_time"] = e.converged;
+    out["fronts_error"] = e.frontsError;
     out["order"] = e.order;
     out["grids"] = py::make_tuple(e.grids[0], e.grids[1], e.grids[2]);
     out["times"] = py::make_tuple(e.times[0], e.times[1], e.times[2]);

@@ -38,6 +38,8 @@ def test_a_run_is_the_runners_to_the_last_bit(runner, tmp_path, case):
     else:
         assert estimate["made"] and 0 < estimate["error"] < 0.05, estimate
         assert f"estimated error {100 * estimate['error']:.2g} %" in done.stdout
+        assert 0 < estimate["fronts_error"] < 1e-3, estimate
+        assert "; fronts: estimated error " in done.stdout
     profiles, fronts = runner_tables(tmp_path)
     ds = run.profiles
     nodes = ds.sizes["depth"]

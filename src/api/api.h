@@ -61,6 +61,11 @@ int api_auto_refine(ff_values* values, int stepIsAuto, ff_auto* out);
 // The scheme the values choose (the explicit one for a choice no scheme answers to).
 const api_scheme* api_scheme_of(const scheme_values* values);
 
+// Drops the runs the error estimates keep (for tests: the next estimate solves every grid), and
+// how many they keep.
+void api_estimate_forget(void);
+size_t api_estimate_kept(void);
+
 // The public values as the engine takes them: the intake's rows and the scheme's (a word that is
 // no choice reads as -1).
 void api_engine_values(const ff_values* values, settings_values* intake, scheme_values* scheme);

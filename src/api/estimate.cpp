@@ -1,10 +1,12 @@
 // The error estimate of a run as the public interface gives it: the engine's estimate on the
-// scheme the values choose, with its options.
+// scheme the values choose, with its options, from runs kept for the process's later estimates.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "../engine/estimate.h"
 #include "api.h"
@@ -57,12 +59,143 @@ int stable_steps(const settings_values* settings, const scheme_values* scheme,
     return 1;
 }
 
+// The estimate's own runs of the implicit scheme: every grid (the run's too) on one step and one
+// tolerance, so that what the time integration adds is alike on the three grids and small against
+// their differences, whatever the run's own step. The step is the spacing of the instants a run
+// saves by default (about 200 over the expected freezing, which keeps the fronts between them
+// exact to a micrometre); the tolerance no tighter than 1e-5 (or a thousandth of the accuracy
+// asked): from 1e-6 to 1e-5 the wet example's freezing time moves by 0.04 s, at 1e-4 by 3 s.
+void implicit_estimate_runs(settings_values* runs, int count, scheme_values* scheme)
+{
+    for (int k = 0; k < count; k++) {
+        settings_values* settings = &runs[k];
+        parameter scales;
+        intake_scales(&scales, settings);
+        const double step = settings->real[SETTING_TIME_INTERV];
+        const double every = engine_default_save_every(&scales, step);
+        if (settings->whole[SETTING_MAX_ITER] > 0)
+            settings->whole[SETTING_MAX_ITER] =
+                (long long)ceil((double)settings->whole[SETTING_MAX_ITER] * step / every);
+        settings->real[SETTING_TIME_INTERV] = every;
+    }
+    const double loosest = fmin(1e-5, 1e-3 * scheme->real[SCHEME_SETTING_ACCURACY]);
+    double* relTol = &scheme->real[SCHEME_SETTING_REL_TOL];
+    *relTol = fmax(*relTol, loosest);
+    scheme->real[SCHEME_SETTING_ACCURACY] = 0; // no longer part of the run
+}
+
+// The runs the estimates of this process solved, kept by their settings: the same settings solve
+// to the same bits, so a kept run is what solving it again would give. auto's estimates at the
+// grids it tries are thereby the run's estimate at the grid it chose, and each doubling solves
+// only the new grid. Bounded: the oldest give way (a kept run takes about a kilobyte).
+struct kept_run {
+    settings_values settings;
+    scheme_values scheme;
+    const engine_stepper* stepper;
+    engine_grid_run run;
+};
+
+const size_t kept_most = 512;
+std::mutex kept_lock;
+std::vector<kept_run> kept_runs; // a ring of kept_most, the next to replace at kept_next
+size_t kept_next = 0;
+
+bool same_run(const kept_run& k, const settings_values* s, const scheme_values* scheme,
+              const engine_stepper* stepper)
+{
+    return k.stepper == stepper && memcmp(k.settings.real, s->real, sizeof s->real) == 0
+           && memcmp(k.settings.whole, s->whole, sizeof s->whole) == 0
+           && memcmp(k.scheme.real, scheme->real, sizeof scheme->real) == 0
+           && memcmp(k.scheme.choice, scheme->choice, sizeof scheme->choice) == 0;
+}
+
+int find_kept(const settings_values* s, const scheme_values* scheme, const api_scheme* chosen,
+              engine_grid_run* run)
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    for (const kept_run& k : kept_runs)
+        if (same_run(k, s, scheme, chosen->stepper)) {
+            *run = k.run;
+            return 1;
+        }
+    return 0;
+}
+
+void keep(const settings_values* s, const scheme_values* scheme, const api_scheme* chosen,
+          const engine_grid_run* run)
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    kept_run k = {*s, *scheme, chosen->stepper, *run};
+    if (kept_runs.size() < kept_most) kept_runs.push_back(k);
+    else kept_runs[kept_next] = k;
+    kept_next = (kept_next + 1) % kept_most;
+}
+
+// The run of settings: kept, or solved and kept; 0 with the engine's reason in message.
+int solve(const settings_values* s, const scheme_values* scheme, const api_scheme* chosen,
+          engine_grid_run* run, char* message, size_t size)
+{
+    if (find_kept(s, scheme, chosen, run)) return 1;
+    api_scheme_options options = {};
+    char note[512];
+    if (chosen->prepare) chosen->prepare(scheme, &options, note, sizeof note);
+    engine_result result;
+    if (!engine_solve_grid(s, chosen->stepper, options.options, run, &result)) {
+        snprintf(message, size, "%s", result.message);
+        return 0;
+    }
+    keep(s, scheme, chosen, run);
+    return 1;
+}
+
+// Solves the three runs of the estimate (the run's own only where it is cheap or not yet known:
+// for the explicit scheme it is the run itself) and extrapolates.
+void estimate_on(const settings_values* settings, settings_values* coarse,
+                 const scheme_values* scheme, const api_scheme* chosen, double fineTime,
+                 engine_estimate* e)
+{
+    settings_values runs[3] = {*settings, coarse[0], coarse[1]};
+    scheme_values own = *scheme;
+    const int implicit = chosen->stepper != &engine_explicit;
+    if (implicit) implicit_estimate_runs(runs, 3, &own);
+    engine_grid_run solved[3];
+    char message[1024];
+    engine_grid_run_none(&solved[0]);
+    if (implicit || !isfinite(fineTime)) {
+        if (!solve(&runs[0], &own, chosen, &solved[0], message, sizeof message)) {
+            snprintf(e->why, sizeof e->why, "the run on %d intervals did not freeze: %.180s",
+                     e->grids[0], message);
+            return;
+        }
+    } else find_kept(&runs[0], &own, chosen, &solved[0]);
+    for (int k = 1; k < 3; k++)
+        if (!solve(&runs[k], &own, chosen, &solved[k], message, sizeof message)) {
+            snprintf(e->why, sizeof e->why, "the coarse run on %d intervals failed: %.180s",
+                     e->grids[k], message);
+            return;
+        }
+    engine_estimate_runs(solved, fineTime, e);
+}
+
 } // namespace
+
+void api_estimate_forget(void)
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    kept_runs.clear();
+    kept_next = 0;
+}
+
+size_t api_estimate_kept(void)
+{
+    std::lock_guard<std::mutex> hold(kept_lock);
+    return kept_runs.size();
+}
 
 extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_estimate* out)
 {
     memset(out, 0, sizeof *out);
-    out->order = out->converged = out->error = NAN;
+    out->order = out->converged = out->error = out->frontsError = NAN;
     settings_values settings;
     scheme_values scheme;
     api_engine_values(values, &settings, &scheme);
@@ -73,14 +206,11 @@ extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_es
     out->asked = 1;
     if (!scheme_settings_check(&scheme, out->why, sizeof out->why)) return 0;
     const api_scheme* chosen = api_scheme_of(&scheme);
-    api_scheme_options options = {};
-    char note[512];
-    if (chosen->prepare) chosen->prepare(&scheme, &options, note, sizeof note);
     engine_estimate e;
     settings_values coarse[2];
     if (engine_estimate_coarser(&settings, chosen->stepper, coarse, &e)
         && stable_steps(&settings, &scheme, chosen, coarse, &e))
-        engine_estimate_on(&settings, coarse, chosen->stepper, options.options, fineTime, &e);
+        estimate_on(&settings, coarse, &scheme, chosen, fineTime, &e);
     out->made = e.made;
     out->conservative = e.conservative;
     for (int k = 0; k < 3; k++) {
@@ -90,6 +220,8 @@ extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_es
     out->order = e.order;
     out->converged = e.converged;
     out->error = e.error;
+    out->frontsError = e.frontsError;
+    out->frontsFromCoarser = e.frontsFromCoarser;
     snprintf(out->why, sizeof out->why, "%s", e.why);
     return out->made;
 }

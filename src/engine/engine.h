@@ -24,9 +24,6 @@ typedef enum engine_status {
     ENGINE_REFUSED,      // refused by an observer that has reported the reason itself
 } engine_status;
 
-// 1 for the statuses of a run that never started: nothing was written anywhere.
-int engine_refused(engine_status status);
-
 // What a scheme knows of a run beyond the record, for progress lines, summaries and data files.
 typedef struct engine_figures {
     double pool;      // depth of the liquid that ran into the pool below the column, m

@@ -152,7 +152,7 @@ void tell_frozen(const observers& o, const engine_stepper* stepper, const void* 
     }
     // Where the fronts met: the node that was warmest as the column froze through.
     const double depth =
-        pos_array_max(warm, p->numSpace) * p->height * p->lengthScale / (double)p->numSpace;
+        scan_pos_largest(warm, p->numSpace) * p->height * p->lengthScale / (double)p->numSpace;
     free(seen);
     for (int k = 0; k < o.count; k++)
         if (o.list[k].froze) o.list[k].froze(o.list[k].context, time, depth);
@@ -267,11 +267,6 @@ engine_status loop(const engine_stepper* stepper, void* state, parameter* p, con
 
 } // namespace
 
-extern "C" int engine_refused(engine_status status)
-{
-    return status != ENGINE_DONE && status != ENGINE_FAILED && status != ENGINE_ABORTED;
-}
-
 extern "C" engine_status engine_run(const engine_job* job, engine_result* result)
 {
     result->iter = 0;
@@ -322,8 +317,8 @@ extern "C" engine_status engine_run(const engine_job* job, engine_result* result
     if (status == ENGINE_DONE) {
         // The properties of the initial state, so that a run ending before its first
         // iteration reports only computed values.
-        calc_eta(&record, 0);
-        calc_cp(&record, 0);
+        calc_eta_of(&record, record.T[0], record.eta);
+        calc_cp_of(&record, record.T[0], record.capacity);
         status = start(o, &record, result);
     }
     if (status == ENGINE_DONE) status = loop(stepper, state, &record, o, &saved, result);

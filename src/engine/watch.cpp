@@ -155,7 +155,7 @@ void watch_level(engine_watch* w, const parameter* p, const double* a, const dou
     const scan s = scan_level(a, p->n, t, last, lastWet, w->wetLimit);
     if (!w->schemeWet) note_wet(w, s.wettest, s.node * w->heightStep, s.wet * w->heightStep, time);
     if (w->zigzag && isnan(w->zigzagTime) && s.warmest * p->tScale > w->ceiling + zigzag_margin)
-        note_zigzag(w, p, t, pos_array_max(t, last), time);
+        note_zigzag(w, p, t, scan_pos_largest(t, last), time);
 }
 
 void watch_begin(void* context, const parameter* p)
@@ -220,7 +220,7 @@ extern "C" void engine_measure_column(const parameter* p, const double* alpha, c
     const double height = p->height * p->lengthScale;
     double upper, lower;
     front_crossings(T, last, p->tFreeze, &upper, &lower);
-    if (upper < 0) upper = lower = pos_array_max(T, last);
+    if (upper < 0) upper = lower = scan_pos_largest(T, last);
     c->upper = upper * step;
     c->lower = lower * step;
     const double share = (c->upper + (height - c->lower)) / height;

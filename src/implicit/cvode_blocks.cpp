@@ -9,6 +9,8 @@
 #include <sundials/sundials_linearsolver.h>
 #include <sundials/sundials_matrix.h>
 
+#include "sundials_compat.h"
+
 namespace {
 
 implicit_blocks* blocks(SUNMatrix A)
@@ -49,7 +51,7 @@ int matrix_copy(SUNMatrix from, SUNMatrix to)
     return 0;
 }
 
-int matrix_scale_add_identity(realtype c, SUNMatrix A)
+int matrix_scale_add_identity(sunrealtype c, SUNMatrix A)
 {
     implicit_blocks_scale_add_identity(blocks(A), c);
     return 0;
@@ -74,26 +76,26 @@ SUNLinearSolver_ID solver_id(SUNLinearSolver)
 
 int solver_initialize(SUNLinearSolver)
 {
-    return SUNLS_SUCCESS;
+    return IMPLICIT_LS_SUCCESS;
 }
 
 // A singular pivot block is recoverable: CVODE then retries with a smaller step.
 int solver_setup(SUNLinearSolver, SUNMatrix A)
 {
-    return implicit_blocks_factor(blocks(A)) ? SUNLS_SUCCESS : SUNLS_LUFACT_FAIL;
+    return implicit_blocks_factor(blocks(A)) ? IMPLICIT_LS_SUCCESS : SUNLS_LUFACT_FAIL;
 }
 
-int solver_solve(SUNLinearSolver, SUNMatrix A, N_Vector x, N_Vector b, realtype)
+int solver_solve(SUNLinearSolver, SUNMatrix A, N_Vector x, N_Vector b, sunrealtype)
 {
     N_VScale(1.0, b, x);
     implicit_blocks_solve(blocks(A), N_VGetArrayPointer(x));
-    return SUNLS_SUCCESS;
+    return IMPLICIT_LS_SUCCESS;
 }
 
 int solver_free(SUNLinearSolver S)
 {
     if (S != NULL) SUNLinSolFreeEmpty(S);
-    return SUNLS_SUCCESS;
+    return IMPLICIT_LS_SUCCESS;
 }
 
 } // namespace

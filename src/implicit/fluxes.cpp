@@ -124,9 +124,6 @@ extern "C" int implicit_column_init(implicit_column* column, const parameter* re
     implicit_grid_initial(column, record, column->seen, column->T);
     for (size_t k = 0; k < 2 * nodes; k++) column->seen[k] = NAN;             // equal to nothing
     for (size_t i = 0; i < nodes; i++) column->E[i] = column->slope[i] = NAN; // none solved yet
-    column->levels[0] = column->levels[1] = column->T;
-    column->view.T = column->levels;
-    column->view.eta = column->eta;
     return 1;
 }
 
@@ -171,7 +168,7 @@ extern "C" void implicit_column_unpack(implicit_column* column, const double* y)
         column->E[i] = point.E;
         column->slope[i] = point.slope;
     }
-    if (changed) calc_eta(&column->view, 1);
+    if (changed) calc_eta_of(&column->view, column->T, column->eta);
 }
 
 extern "C" int implicit_rhs(implicit_column* column, const double* y, double* ydot)

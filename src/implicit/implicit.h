@@ -41,15 +41,12 @@ typedef struct implicit_state implicit_state;
 // Figures of a run so far, for progress lines and summaries. Liquid and heat are per unit
 // cross-section in the record's units (depth times liquid fraction; depth times enthalpy).
 typedef struct implicit_totals {
-    double pool;        // liquid that ran into the pool (0 with a closed bottom)
-    double maxLiquid;   // largest liquid fraction of the column now
-    double wetDepth;    // depth of the column now wetter than wetLimit
-    double wetDepthMax; // the deepest that layer has been
-    double heatIn;      // net enthalpy that entered the inner nodes through the two end faces
-    double liquid;      // liquid in the foam, over the scheme's finite volumes
-    double enthalpy;    // enthalpy of the inner nodes, the ones whose temperature is free
-    long steps;         // internal solver steps
-    long rhsEvals;      // evaluations of the right-hand side, the Jacobian's included
+    double pool;     // liquid that ran into the pool (0 with a closed bottom)
+    double heatIn;   // net enthalpy that entered the inner nodes through the two end faces
+    double liquid;   // liquid in the foam, over the scheme's finite volumes
+    double enthalpy; // enthalpy of the inner nodes, the ones whose temperature is free
+    long steps;      // internal solver steps
+    long rhsEvals;   // evaluations of the right-hand side, the Jacobian's included
 } implicit_totals;
 
 // After intake and the initial profiles (level 0 filled, level 1 a copy of it). Checks the
@@ -84,8 +81,6 @@ const implicit_column* implicit_column_of(const implicit_state* state);
 // second of computing): when it hears no, the step ends at the time it reached.
 void implicit_watch(implicit_state* state, int (*keep_going)(const void* context),
                     const void* context);
-// Liquid that ran into the pool so far.
-double implicit_pool(const implicit_state* state);
 void implicit_totals_get(const implicit_state* state, implicit_totals* totals);
 void implicit_finish(implicit_state* state);
 
@@ -132,11 +127,10 @@ struct implicit_column {
     double alphaWet;      // alpha of the lowest node at the wet limit
     double poolRate;      // how fast the lowest node relaxes to alphaWet through the pool
     double floorFraction; // liquid fraction below which a node's enthalpy is taken as its last
-    parameter view;       // the record's constants, its T and eta pointed at the scratch below
+    parameter view;       // the record's constants with the scheme's numSpace; profiles unused
     double* T;            // scratch, N + 1 each
     double* E;
     double* eta;
-    double* levels[2];
     double* flux;  // total liquid flux per unit area across the face above each node, N + 2
     double* heat;  // enthalpy flux across the face above each node, N + 2
     double* slope; // scratch, N + 1: dE/dT at T
@@ -218,14 +212,7 @@ int implicit_blocks_factor(implicit_blocks* m);
 // x = m^-1 x, m factorised.
 void implicit_blocks_solve(const implicit_blocks* m, double* x);
 
-// The block matrix as a SUNDIALS matrix (NULL when memory runs out), the blocks inside one, and
-// the direct solver CVODE's linear solver interface takes with it.
-struct _generic_SUNMatrix;
-struct _generic_SUNLinearSolver;
-struct _SUNContext;
-struct _generic_SUNMatrix* implicit_blocks_matrix(int numSpace, struct _SUNContext* context);
-implicit_blocks* implicit_blocks_of(struct _generic_SUNMatrix* matrix);
-struct _generic_SUNLinearSolver* implicit_blocks_solver(struct _SUNContext* context);
+// The block matrix as a SUNDIALS matrix and its solver: sundials_compat.h, which speaks SUNDIALS.
 
 // df/dy at y into m (every entry of its shape written). Where a trial area is clipped at zero,
 // the slope is the clipped one. Returns 0, or 1 as implicit_rhs does.

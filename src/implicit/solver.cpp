@@ -18,6 +18,7 @@
 #include <sundials/sundials_context.h>
 
 #include "../model/model.h"
+#include "sundials_compat.h"
 
 struct implicit_state {
     implicit_column column;
@@ -29,10 +30,8 @@ struct implicit_state {
     N_Vector constraints;
     SUNMatrix jacobian;
     SUNLinearSolver linear;
-    double* slopes; // f(y) at an output, for the faces' fluxes
-    double wetDepthMax;
-    double wetDepth;
-    double maxLiquid;
+    double* slopes;        // f(y) at an output, for the faces' fluxes
+    double wetDepth;       // of the layer wetter than wetLimit after the last step
     double wettest;        // the largest liquid fraction but a pool's surface node's
     int wettestNode;       // the first node that has it
     double freezeEnthalpy; // E(tFreeze): a node is warmer than freezing exactly when its E is above
@@ -128,9 +127,9 @@ int warmest_above_freezing(double, N_Vector yv, double* g, void* data)
 }
 
 // CVODE's own messages are kept for ours instead of going to stderr.
-void keep_message(int code, const char*, const char* function, char* text, void* data)
+void keep_message(IMPLICIT_MESSAGE_PARAMETERS)
 {
-    if (code == CV_WARNING) return;
+    if (IMPLICIT_MESSAGE_IS_WARNING(code)) return;
     implicit_state* state = (implicit_state*)data;
     snprintf(state->solverMessage, sizeof state->solverMessage, "%s: %s", function, text);
 }
@@ -180,7 +179,7 @@ void fill_state(implicit_state* state, const parameter* record)
 int build_solver(implicit_state* state, const parameter* record, char* message, size_t size)
 {
     const long size_y = implicit_size(state->column.numSpace);
-    if (SUNContext_Create(NULL, &state->context) != 0) {
+    if (SUNContext_Create(IMPLICIT_NO_COMM, &state->context) != 0) {
         say(message, size, "the implicit solver could not start: no memory for its context");
         return 0;
     }
@@ -200,7 +199,7 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
         say(message, size, "the implicit solver could not start: no memory for CVODE");
         return 0;
     }
-    CVodeSetErrHandlerFn(state->cvode, keep_message, state);
+    implicit_keep_messages(state->context, state->cvode, keep_message, state);
     state->jacobian = implicit_blocks_matrix(state->column.numSpace, state->context);
     state->linear = state->jacobian ? implicit_blocks_solver(state->context) : NULL;
     int flag = state->linear ? CV_SUCCESS : CV_MEM_FAIL;
@@ -234,7 +233,8 @@ int build_solver(implicit_state* state, const parameter* record, char* message, 
     return 1;
 }
 
-// The largest liquid fraction and the over-wet layer of the state.
+// The largest liquid fraction and the over-wet layer of the state, the pool's surface node left
+// out.
 void measure_wetness(implicit_state* state)
 {
     const implicit_column* column = &state->column;
@@ -243,22 +243,17 @@ void measure_wetness(implicit_state* state)
     // The lowest node of a pool bottom sits at the wet limit by construction.
     const int last = state->options.bottom == IMPLICIT_BOTTOM_POOL ? N - 1 : N;
     double wet = 0;
-    double maxLiquid = 0;
     state->wettest = -INFINITY;
     state->wettestNode = 0;
-    for (int i = 0; i <= N; i++) {
+    for (int i = 0; i <= last; i++) {
         const double liquid = column->n[i] * y[1 + 2 * i];
-        if (liquid > maxLiquid) maxLiquid = liquid;
-        if (i > last) continue;
         if (liquid > state->options.wetLimit) wet += implicit_width(column, i);
         if (liquid > state->wettest) {
             state->wettest = liquid;
             state->wettestNode = i;
         }
     }
-    state->maxLiquid = maxLiquid;
     state->wetDepth = wet;
-    if (state->wetDepth > state->wetDepthMax) state->wetDepthMax = state->wetDepth;
 }
 
 // State y at the record's nodes: T of every record node and, as its alpha, the liquid of its cell.
@@ -375,9 +370,8 @@ void write_level(implicit_state* state, parameter* record, int level)
     // The flux across the scheme's face right above each record node.
     record->Q[0] = 0;
     for (int k = 1; k <= N; k++) record->Q[k] = column->flux[column->at[k]] / record->n[k];
-    // calc_eta and calc_cp read level (iter + 1) % 2; this count makes that the new level.
-    calc_eta(record, level + 1);
-    calc_cp(record, level + 1);
+    calc_eta_of(record, T, record->eta);
+    calc_cp_of(record, T, record->capacity);
     measure_wetness(state);
 }
 
@@ -512,19 +506,11 @@ extern "C" const implicit_column* implicit_column_of(const implicit_state* state
     return &state->column;
 }
 
-extern "C" double implicit_pool(const implicit_state* state)
-{
-    return N_VGetArrayPointer(state->y)[2 * state->column.numSpace + 4];
-}
-
 extern "C" void implicit_totals_get(const implicit_state* state, implicit_totals* totals)
 {
     const int N = state->column.numSpace;
     const double* y = N_VGetArrayPointer(state->y);
     totals->pool = y[2 * N + 4];
-    totals->maxLiquid = state->maxLiquid;
-    totals->wetDepth = state->wetDepth;
-    totals->wetDepthMax = state->wetDepthMax;
     totals->heatIn = y[0] - y[2 * N + 3];
     const implicit_column* column = &state->column;
     totals->liquid = totals->enthalpy = 0;

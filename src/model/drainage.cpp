@@ -32,14 +32,11 @@ MODEL_CLONES void drain_interior(const double* __restrict a, double* __restrict 
 
 } // namespace
 
-extern "C" void calc_Q(parameter* record, int iter)
+extern "C" void calc_Q_of(const foam_constants* c, const double* a, const double* eta, double* q)
 {
-    const double* a = record->alpha[level_old(iter)];
-    const double* eta = record->eta;
-    double* q = record->Q;
-    const int last = record->numSpace;
-    const double gravity = record->gravity;
-    const double dz = record->dz;
+    const int last = c->numSpace;
+    const double gravity = c->gravity;
+    const double dz = c->dz;
 
     // Node 0 has no face above it; it borrows the face below.
     {
@@ -50,16 +47,24 @@ extern "C" void calc_Q(parameter* record, int iter)
     flux_faces(a, eta, q, 1, last, gravity, dz);
 }
 
-extern "C" void diff_alpha(parameter* record, int iter)
+extern "C" void diff_alpha_of(const foam_constants* c, const double* a, const double* n,
+                              const double* q, double* next)
 {
-    const double* a = record->alpha[level_old(iter)];
-    double* next = record->alpha[level_new(iter)];
-    const double* n = record->n;
-    const double* q = record->Q;
-    const int last = record->numSpace;
-    const double r = record->dt / record->dz;
+    const int last = c->numSpace;
+    const double r = c->dt / c->dz;
 
     next[0] = a[0] - r * (n[1] * q[1]) / n[0];
     drain_interior(a, next, n, q, last, r);
     next[last] = a[last] - r * (-n[last] * q[last]) / n[last];
+}
+
+extern "C" void calc_Q(parameter* record, int iter)
+{
+    calc_Q_of(record, record->alpha[level_old(iter)], record->eta, record->Q);
+}
+
+extern "C" void diff_alpha(parameter* record, int iter)
+{
+    diff_alpha_of(record, record->alpha[level_old(iter)], record->n, record->Q,
+                  record->alpha[level_new(iter)]);
 }

@@ -42,27 +42,33 @@ MODEL_CLONES void find_transitions(const double* t, int last, double tFreeze, in
 
 } // namespace
 
-extern "C" void det_freezing_front(parameter* record, int iter)
+extern "C" void det_freezing_front_of(const foam_constants* c, const double* t, int* frontTop,
+                                      int* frontBottom)
 {
-    const double* t = record->T[level_new(iter)];
-    const int last = record->numSpace;
-    const double tFreeze = record->tFreeze;
+    const int last = c->numSpace;
+    const double tFreeze = c->tFreeze;
 
     if (!(array_min(t, last) < tFreeze)) {
-        record->frontTop = 0;
-        record->frontBottom = last;
+        *frontTop = 0;
+        *frontBottom = last;
         return;
     }
     if (!(array_max(t, last) > tFreeze)) {
-        record->frontTop = last;
-        record->frontBottom = 0;
+        *frontTop = last;
+        *frontBottom = 0;
         return;
     }
-    int top = record->frontTop;
-    int bottom = record->frontBottom;
+    int top = *frontTop;
+    int bottom = *frontBottom;
     find_transitions(t, last, tFreeze, &top, &bottom);
-    record->frontTop = top;
-    record->frontBottom = bottom;
+    *frontTop = top;
+    *frontBottom = bottom;
+}
+
+extern "C" void det_freezing_front(parameter* record, int iter)
+{
+    det_freezing_front_of(record, record->T[level_new(iter)], &record->frontTop,
+                          &record->frontBottom);
 }
 
 // The crossings of tFreeze in node units, for what a person reads: from each end the first

@@ -31,17 +31,12 @@ MODEL_CLONES void heat_interior(const double* __restrict t, double* __restrict n
 
 } // namespace
 
-extern "C" void diff_temp(parameter* record, int iter)
+extern "C" void diff_temp_of(const foam_constants* c, const double* t, const double* a,
+                             const double* n, const double* cap, const double* q, double* next)
 {
-    const double* t = record->T[level_old(iter)];
-    double* next = record->T[level_new(iter)];
-    const double* a = record->alpha[level_old(iter)];
-    const double* n = record->n;
-    const double* cap = record->capacity;
-    const double* q = record->Q;
-    const int last = record->numSpace;
-    const double c1 = (record->dt / record->dz) / 2;
-    const double c2 = (1 / record->heatNumber) / record->dz;
+    const int last = c->numSpace;
+    const double c1 = (c->dt / c->dz) / 2;
+    const double c2 = (1 / c->heatNumber) / c->dz;
 
     if (last >= 2) {
         // Node 1: one-sided flux at the top node, and at the bottom node too when N is 2.
@@ -56,7 +51,16 @@ extern "C" void diff_temp(parameter* record, int iter)
         const double fm = n[i - 1] * a[i - 1] * (t[i] - t[i - 2]) / 2;
         next[i] = heat_update(t[i], a[i], cap[i], n[i], q[i], t[i + 1], t[i - 1], fp, fm, c1, c2);
     }
+}
 
+extern "C" void diff_temp(parameter* record, int iter)
+{
+    const double* t = record->T[level_old(iter)];
+    double* next = record->T[level_new(iter)];
+    const int last = record->numSpace;
+    diff_temp_of(record, t, record->alpha[level_old(iter)], record->n, record->capacity, record->Q,
+                 next);
+    // The end nodes: level 0 holds the cooling temperatures from the start; level 1 gets them here.
     if (iter == 1) {
         next[0] = t[0];
         next[last] = t[last];

@@ -37,6 +37,23 @@ void calc_Q(parameter* record, int iter);
 void diff_alpha(parameter* record, int iter);
 void diff_temp(parameter* record, int iter);
 void det_freezing_front(parameter* record, int iter);
+
+// The cores of the kernels above: the same operations in the same order on the arrays given
+// (numSpace + 1 values each, numSpace from c), so that a caller whose arrays are not the record's
+// levels (another scheme's grid, the initial state) needs no iteration number. The output array
+// must not be one of the inputs.
+void calc_eta_of(const foam_constants* c, const double* T, double* eta);
+void calc_cp_of(const foam_constants* c, const double* T, double* capacity);
+void calc_Q_of(const foam_constants* c, const double* alpha, const double* eta, double* Q);
+void diff_alpha_of(const foam_constants* c, const double* alpha, const double* n, const double* Q,
+                   double* next);
+// Writes the inner nodes 1 .. numSpace - 1 of next; the end nodes are the caller's (diff_temp
+// copies them in iteration 1).
+void diff_temp_of(const foam_constants* c, const double* T, const double* alpha, const double* n,
+                  const double* capacity, const double* Q, double* next);
+// The fronts of T; each keeps its value when the scan finds no transition of its kind.
+void det_freezing_front_of(const foam_constants* c, const double* T, int* frontTop,
+                           int* frontBottom);
 // Where t[0..last] crosses tFreeze, interpolated between nodes, in node units: the first crossing
 // from the top and the last from the bottom (upper <= lower); -1 for both when no node is
 // warmer than tFreeze.
@@ -47,6 +64,8 @@ double array_max(const double* values, int last);
 double array_min(const double* values, int last);
 int pos_array_min(const double* values, int last);
 int pos_array_max(const double* values, int last);
+// The first largest element's index, starting from element 0: always a valid index.
+int scan_pos_largest(const double* values, int last);
 
 // exp and pow(x, 2.0) over count elements, out[k] the very double the C library returns for
 // in[k]: vector code decides where it can prove the result, the library's call does the rest.

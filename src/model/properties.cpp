@@ -51,14 +51,12 @@ MODEL_CLONES void cp_block(const double* __restrict told, double* __restrict cap
 
 } // namespace
 
-extern "C" void calc_eta(parameter* record, int iter)
+extern "C" void calc_eta_of(const foam_constants* c, const double* told, double* eta)
 {
-    const double* told = record->T[level_old(iter)];
-    double* eta = record->eta;
-    const int nodes = record->numSpace + 1;
-    const double tFreeze = record->tFreeze;
-    const double width = record->etaWidth;
-    const double rise = record->etaMax / record->etaMin - 1;
+    const int nodes = c->numSpace + 1;
+    const double tFreeze = c->tFreeze;
+    const double width = c->etaWidth;
+    const double rise = c->etaMax / c->etaMin - 1;
     const int path = vmath_path();
     for (int start = 0; start < nodes; start += block) {
         const int count = nodes - start < block ? nodes - start : block;
@@ -66,19 +64,27 @@ extern "C" void calc_eta(parameter* record, int iter)
     }
 }
 
-extern "C" void calc_cp(parameter* record, int iter)
+extern "C" void calc_cp_of(const foam_constants* c, const double* told, double* capacity)
 {
-    const double* told = record->T[level_old(iter)];
-    double* capacity = record->capacity;
-    const int nodes = record->numSpace + 1;
-    const double tFreeze = record->tFreeze;
-    const double tScale = record->tScale;
-    const double width = record->cW;
+    const int nodes = c->numSpace + 1;
+    const double tFreeze = c->tFreeze;
+    const double tScale = c->tScale;
+    const double width = c->cW;
     const double root = sqrt(6.28318);
-    const double peak = record->latent / record->cp;
+    const double peak = c->latent / c->cp;
     const int path = vmath_path();
     for (int start = 0; start < nodes; start += block) {
         const int count = nodes - start < block ? nodes - start : block;
         cp_block(told + start, capacity + start, count, tFreeze, tScale, width, root, peak, path);
     }
+}
+
+extern "C" void calc_eta(parameter* record, int iter)
+{
+    calc_eta_of(record, record->T[level_old(iter)], record->eta);
+}
+
+extern "C" void calc_cp(parameter* record, int iter)
+{
+    calc_cp_of(record, record->T[level_old(iter)], record->capacity);
 }

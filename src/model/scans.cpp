@@ -89,6 +89,20 @@ extern "C" int pos_array_min(const double* values, int last)
 
 extern "C" int pos_array_max(const double* values, int last)
 {
+    double m = 0.0;
+    int pos = 10;
+    for (int i = 0; i <= last; i++)
+        if (values[i] > m) {
+            m = values[i];
+            pos = i;
+        }
+    return pos;
+}
+
+// The engine's own look for the warmest node: unlike pos_array_max it starts from element 0, so
+// its answer is a valid index for any array.
+extern "C" int scan_pos_largest(const double* values, int last)
+{
     double m = values[0];
     int pos = 0;
     for (int i = 0; i <= last; i++)

@@ -91,7 +91,7 @@ extern "C" void intake_scales(parameter* record, const settings_values* values)
     store_scales(record, values->real);
 
     const double area = record->lengthScale * record->lengthScale;
-    char* base = (char*)record;
+    char* base = (char*)static_cast<foam_constants*>(record);
     for (int k = 0; k < SETTINGS_COUNT; k++) {
         const setting& s = settings_table[k];
         if (setting_is_whole(k)) *(int*)(base + s.offset) = (int)values->whole[k];

@@ -11,10 +11,14 @@
 extern "C" {
 #endif
 
-// Settings in dimensionless form, the scales that lead back to physical units,
-// and every profile of the column (node 0 at the top, node numSpace at the bottom).
-typedef struct parameter {
-    int numSpace;
+// The record of one run in three parts by role, its bases, so every field keeps its plain name
+// (r->numSpace, r->alpha[level][i]). A kernel's core (model.h) takes the constants and the very
+// arrays it reads and writes, whatever level or grid they belong to.
+
+// What the intake fixes for the whole run: the settings in dimensionless form, the scales that
+// lead back to physical units, and the count of Plateau borders per unit area, built once.
+struct foam_constants {
+    int numSpace; // nodes 0 (top) to numSpace (bottom)
     int maxIter;
     double dz;
     double dt;
@@ -41,17 +45,28 @@ typedef struct parameter {
     double lengthScale;
     double bubble[5];
     double phi[5];
-    double** alpha;   // two levels of Plateau-border area
-    double** T;       // two levels of temperature
-    double* n;        // Plateau borders per unit area
+    double maxTime; // simulated-time limit in s, as entered (0: none)
+    int timeLimit;  // the iterations that reach maxTime (0: no limit)
+    double* n;      // Plateau borders per unit area at each node; constant in time
+};
+
+// What the steps advance: two time levels of each field. Iteration iter reads level_old(iter)
+// and writes level_new(iter) (model.h).
+struct foam_state {
+    double** alpha; // Plateau-border area
+    double** T;     // temperature
+};
+
+// What the kernels derive from the state in every iteration.
+struct foam_properties {
     double* eta;      // viscosity in units of etaMin
     double* capacity; // heat capacity in units of cp
     double* Q;        // liquid flux per Plateau border across the face above each node
-    int frontTop;
-    int frontBottom;
-    double maxTime; // simulated-time limit in s, as entered (0: none)
-    int timeLimit;  // the iterations that reach maxTime (0: no limit)
-} parameter;
+    int frontTop;     // first unfrozen node below the frozen top layer
+    int frontBottom;  // last unfrozen node above the frozen bottom layer
+};
+
+struct parameter : foam_constants, foam_state, foam_properties {};
 
 // What a setting must be for a run to start: the public table's rules.
 typedef ff_rule setting_rule;
@@ -72,7 +87,7 @@ typedef struct setting {
     const char* unit;      // physical unit of the entered value; "" for counts and positions
     setting_rule rule;
     setting_scaling scaling;
-    size_t offset; // of the record field it feeds: a double for "D", an int otherwise
+    size_t offset; // in foam_constants of the field it feeds: a double for "D", an int otherwise
 } setting;
 
 // The rows of settings_table, in the order the intake looks the fields up.
@@ -173,7 +188,7 @@ typedef struct setting_row {
     int intake;              // its index in settings_table, or -1
     int scheme;              // its index in scheme_settings_table, or -1
     setting_scaling scaling; // for an intake row
-    size_t offset;           // of the record field an intake row feeds
+    size_t offset;           // in foam_constants of the field an intake row feeds
     int optional; // 1: a settings object may lack the field (a later setting; it then reads 0)
 } setting_row;
 

@@ -33,7 +33,7 @@ constexpr const char* GROUPS[] = {SCHEME, GRID,          TEMPERATURES, LIQUID, V
 #define REAL_ROW(index, key, unit, rule, scaling, field, value, group, label, help, optional)      \
     {                                                                                              \
         {key, FF_REAL, "D", unit, #value, value, rule, group, label, help, ALL, ""}, index, -1,    \
-            scaling, offsetof(parameter, field), optional                                          \
+            scaling, offsetof(foam_constants, field), optional                                     \
     }
 #define REAL(index, key, unit, rule, scaling, field, value, group, label, help)                    \
     REAL_ROW(index, key, unit, rule, scaling, field, value, group, label, help, 0)
@@ -43,7 +43,7 @@ constexpr const char* GROUPS[] = {SCHEME, GRID,          TEMPERATURES, LIQUID, V
 #define WHOLE(index, key, signature, rule, field, value, group, label, help)                       \
     {                                                                                              \
         {key, FF_WHOLE, signature, "", #value, value, rule, group, label, help, ALL, ""}, index,   \
-            -1, SCALED_AS_ENTERED, offsetof(parameter, field), 0                                   \
+            -1, SCALED_AS_ENTERED, offsetof(foam_constants, field), 0                              \
     }
 #define SCHEME_REAL(index, key, value, label, help)                                                \
     {                                                                                              \

@@ -20,7 +20,7 @@ class ErrorEstimateTest {
     Path dir;
 
     static final Pattern LINE = Pattern.compile("time to full freezing: \\S+ \\S+ \\(grid (\\d+); estimated error (\\S+) %, "
-            + "converged value \\S+ \\S+ from (\\d+)/(\\d+)/(\\d+)[^\\n]*\\)");
+            + "converged value \\S+ \\S+ from (\\d+)/(\\d+)/(\\d+)[^\\n]*\\); fronts: estimated error (\\S+) mm[^\\n]*");
 
     Jar.Result run(String... args) throws Exception {
         Jar.Result r = Jar.run(dir, null, args);
@@ -41,6 +41,9 @@ class ErrorEstimateTest {
                 m.group(5)));
         double error = Double.parseDouble(m.group(2));
         assertTrue(error > 0.05 && error < 3, "a wet column on 1 mm cells is a few tenths of a percent off: " + error);
+        double frontsError = Double.parseDouble(m.group(6));
+        assertTrue(frontsError > 0.01 && frontsError < 1, "its fronts a tenth of a millimetre or so: " + frontsError);
+        assertFalse(m.group().contains(" alone"), "the run's own grid is solved again: " + m.group());
         String line = m.group();
         assertTrue(Files.readString(dir.resolve("w.run.properties")).contains("# " + line), "the record says it");
         String fronts = Files.readString(dir.resolve("w.fronts.csv"));
@@ -65,6 +68,8 @@ class ErrorEstimateTest {
         Matcher m = LINE.matcher(e.out());
         assertTrue(m.find(), e.out());
         assertEquals("10", m.group(3));
+        // The described run is not solved again for the fronts: they come from 10 and 30 alone.
+        assertTrue(m.group().endsWith(" mm (from 10/30 alone)"), m.group());
         run(concat(new String[] {"run"}, column, new String[] {"--set", "accuracy=0", "--report", "z.txt"}));
         assertEquals(-1L, Files.mismatch(dir.resolve("e.txt"), dir.resolve("z.txt")), "the report is the same");
     }

@@ -1,3 +1,4 @@
+import foamfreeze.results.AtomicFile;
 import java.io.ByteArrayOutputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
@@ -226,10 +227,20 @@ public final class GoldenCases {
     }
 
     /**
-     * Runs one case with its report in dir and describes the result in one line: name, outcome
-     * (with dir written as DIR), and the SHA-256 of the report and of the display arrays.
+     * What one case gave: how the call ended (with its directory written as DIR), the report's
+     * bytes (null when the run left none, or wrote to a device) and the ten display arrays.
      */
-    static String describe(Case c, Path dir) throws IOException {
+    record Result(String name, String outcome, String reportDigest, byte[] report,
+            double[][] display) {
+        /** The case in one line: name, outcome, the SHA-256 of the report and of the arrays. */
+        String line() throws IOException {
+            return name + "\t" + outcome + "\t" + reportDigest + "\t"
+                    + sha256(displayBytes(display));
+        }
+    }
+
+    /** Runs one case with its report in dir. */
+    static Result result(Case c, Path dir) throws IOException {
         Path report = dir.resolve("report.txt");
         TestSettings s = new TestSettings(report.toString());
         c.change().accept(s);
@@ -241,16 +252,54 @@ public final class GoldenCases {
             outcome = e.getClass().getName() + ": " + e.getMessage();
         }
         outcome = outcome.replace(dir.toString(), "DIR");
-        String reportDigest = "/dev/full".equals(s.fileName) ? "device"
-                : Files.exists(report) ? sha256(Files.readAllBytes(report)) : "absent";
-        return c.name() + "\t" + outcome + "\t" + reportDigest + "\t" + sha256(display(r));
+        byte[] written = null;
+        String reportDigest = "absent";
+        if ("/dev/full".equals(s.fileName)) {
+            reportDigest = "device";
+        } else if (Files.exists(report)) {
+            written = Files.readAllBytes(report);
+            reportDigest = sha256(written);
+        }
+        double[][] display = new double[ARRAYS.length][];
+        Object[] a = arrays(r, -1, null);
+        for (int k = 0; k < a.length; k++) {
+            display[k] = ((double[]) a[k]).clone();
+        }
+        return new Result(c.name(), outcome, reportDigest, written, display);
     }
 
-    private static byte[] display(Run r) throws IOException {
+    /** Runs one case with its report in dir and describes the result in one line. */
+    static String describe(Case c, Path dir) throws IOException {
+        return result(c, dir).line();
+    }
+
+    /**
+     * Writes what a case gave into dir for a person to read: line.tsv, outcome.txt, report.txt
+     * (when the run left one) and display.txt (every element: array[index], its shortest decimal
+     * and its raw bits).
+     */
+    static void save(Result r, Path dir) throws IOException {
+        Files.createDirectories(dir);
+        AtomicFile.writeString(dir.resolve("line.tsv"), r.line() + "\n");
+        AtomicFile.writeString(dir.resolve("outcome.txt"), r.outcome() + "\n");
+        if (r.report() != null) {
+            AtomicFile.writeStream(dir.resolve("report.txt"), out -> out.write(r.report()));
+        }
+        StringBuilder text = new StringBuilder();
+        for (int k = 0; k < ARRAYS.length; k++) {
+            for (int i = 0; i < r.display()[k].length; i++) {
+                double v = r.display()[k][i];
+                text.append(ARRAYS[k]).append('[').append(i).append("]\t").append(v).append('\t')
+                        .append(Long.toHexString(Double.doubleToRawLongBits(v))).append('\n');
+            }
+        }
+        AtomicFile.writeString(dir.resolve("display.txt"), text);
+    }
+
+    private static byte[] displayBytes(double[][] display) throws IOException {
         ByteArrayOutputStream bytes = new ByteArrayOutputStream();
         try (DataOutputStream out = new DataOutputStream(bytes)) {
-            for (Object o : arrays(r, -1, null)) {
-                double[] a = (double[]) o;
+            for (double[] a : display) {
                 out.writeInt(a.length);
                 for (double v : a) {
                     out.writeLong(Double.doubleToRawLongBits(v));
@@ -268,19 +317,38 @@ public final class GoldenCases {
         }
     }
 
-    /** Writes the line of every case, as the library loaded now gives it, to the named file. */
+    /**
+     * {@code GoldenCases FILE} writes the line of every case, as the library loaded now gives it,
+     * to FILE; {@code GoldenCases --case NAME DIR} runs the one case and saves what it gave in
+     * DIR ({@link #save}).
+     */
     public static void main(String[] args) throws IOException {
+        if (args.length == 3 && args[0].equals("--case")) {
+            Case c = all().stream().filter(k -> k.name().equals(args[1])).findFirst()
+                    .orElseThrow(() -> new IllegalArgumentException("no case " + args[1]));
+            Path dir = Files.createTempDirectory("golden");
+            try {
+                save(result(c, dir), Path.of(args[2]));
+            } finally {
+                clear(dir);
+            }
+            return;
+        }
         StringBuilder lines = new StringBuilder();
         for (Case c : all()) {
             Path dir = Files.createTempDirectory("golden");
             lines.append(describe(c, dir)).append('\n');
-            try (var files = Files.list(dir)) {
-                for (Path f : (Iterable<Path>) files::iterator) {
-                    Files.delete(f);
-                }
-            }
-            Files.delete(dir);
+            clear(dir);
         }
         Files.writeString(Path.of(args[0]), lines, StandardCharsets.UTF_8);
+    }
+
+    private static void clear(Path dir) throws IOException {
+        try (var files = Files.list(dir)) {
+            for (Path f : (Iterable<Path>) files::iterator) {
+                Files.delete(f);
+            }
+        }
+        Files.delete(dir);
     }
 }

@@ -65,7 +65,7 @@ class SweepCommandTest {
         List<List<String>> rows = summary(out);
         assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "end_reason", "iterations",
                 "time_to_freeze_s", "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m",
-                "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "auto", "error_estimate", "converged_time_s", "wall_time_s"), rows.get(0));
+                "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "auto", "error_estimate", "converged_time_s", "fronts_error_m", "wall_time_s"), rows.get(0));
         assertEquals(List.of("0", "1", "2", "3"), column(rows, "index"));
         assertEquals(List.of("0.02", "0.03", "0.02", "-0.02"), column(rows, "foamHeight"));
         assertEquals(List.of("done", "done", "unstable", "refused"), column(rows, "status"));

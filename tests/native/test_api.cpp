@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "api/api.h"
 #include "foamfreeze.h"
 
 namespace {
@@ -192,16 +193,32 @@ TEST(Advise, TheZigzagIsForeseenAndAutoAvoidsIt)
 }
 
 // numSpace = auto for accuracy on the 5 % closed column of the wet-foam example: 100 intervals
-// are estimated 1 % off, 200 meet 0.5 %; without accuracy the first choice stays.
+// are estimated 1 % off, 200 meet 0.5 %; without accuracy the first choice stays. The estimates
+// keep their runs: the doubling solves only its new grid, the run's estimate at the grid chosen
+// solves nothing again, and a kept run gives what solving it afresh gives, to the bit.
 TEST(Advise, AutoRefinesTheImplicitGridUntilTheEstimateMeetsAccuracy)
 {
     const std::string column = "scheme=implicit phiD=5e-8 thermCond=0.6 cp=4180 timeInterv=10 "
                                "maxIter=0 tempInitial=293.15 tempTop=253.15 tempBottom=253.15 ";
     settings s(column + "accuracy=0.005");
     ff_auto chosen;
+    api_estimate_forget();
     ASSERT_TRUE(ff_advise_auto(&s.values, 1, 0, &chosen)) << chosen.problem.message;
     EXPECT_EQ(s.values.whole[ff_settings_find("numSpace")], 200) << chosen.line[0];
     EXPECT_NE(strstr(chosen.line[0], "within accuracy 0.005; 100 was "), nullptr) << chosen.line[0];
+    EXPECT_EQ(api_estimate_kept(), 4u) << "25, 50, 100 and 200 intervals, each solved once";
+    ff_estimate kept, fresh;
+    ASSERT_TRUE(ff_estimate_error(&s.values, 15082.5, &kept)) << kept.why;
+    EXPECT_EQ(api_estimate_kept(), 4u);
+    api_estimate_forget();
+    ASSERT_TRUE(ff_estimate_error(&s.values, 15082.5, &fresh)) << fresh.why;
+    EXPECT_EQ(api_estimate_kept(), 3u);
+    EXPECT_EQ(memcmp(kept.times, fresh.times, sizeof kept.times), 0);
+    EXPECT_EQ(kept.converged, fresh.converged);
+    EXPECT_EQ(kept.frontsError, fresh.frontsError);
+    EXPECT_FALSE(kept.frontsFromCoarser);
+    EXPECT_GT(kept.frontsError, 0);
+    EXPECT_EQ(kept.times[0], 15082.5) << "the run's own time is the one estimated";
     settings off(column + "accuracy=0");
     ASSERT_TRUE(ff_advise_auto(&off.values, 1, 0, &chosen)) << chosen.problem.message;
     EXPECT_EQ(off.values.whole[ff_settings_find("numSpace")], 100) << chosen.line[0];

@@ -187,7 +187,6 @@ TEST_P(Refusals, NoObserverHearsOfARecordThatCannotRun)
     journal j;
     engine_result result;
     EXPECT_EQ(run(s, &j, &result), c.status);
-    EXPECT_TRUE(engine_refused(result.status));
     EXPECT_EQ(result.end, ENGINE_END_NONE);
     EXPECT_NE(std::string(result.message).find(c.message), std::string::npos) << result.message;
     EXPECT_TRUE(j.events.empty());

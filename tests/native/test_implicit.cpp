@@ -465,7 +465,9 @@ TEST_P(WholeRun, FreezesThroughConservingLiquidAndEnthalpy)
     EXPECT_LE(worstHeat, 1e-9 * enthalpyScale);
     if (c.bottom == IMPLICIT_BOTTOM_POOL) {
         EXPECT_GT(run.totals().pool, 0);
-        EXPECT_LE(run.totals().maxLiquid, 0.36 * (1 + 1e-3));
+        engine_wet wet; // the pool's surface node, held at the wet limit, left out
+        ASSERT_TRUE(implicit_wet(run.state, &wet));
+        EXPECT_LE(wet.wettest, 0.36 * (1 + 1e-3));
     } else {
         EXPECT_EQ(run.totals().pool, 0);
     }
@@ -657,8 +659,10 @@ TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
     const implicit_options o = options();
     engine_result result;
     const settings_values fine = smooth_column(640), run = smooth_column(160);
-    const double reference = engine_freezing_time(&fine, &engine_implicit, &o, &result);
-    ASSERT_TRUE(isfinite(reference)) << result.message;
+    engine_grid_run converged;
+    ASSERT_TRUE(engine_solve_grid(&fine, &engine_implicit, &o, &converged, &result))
+        << result.message;
+    const double reference = converged.time;
     engine_estimate e;
     ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, NAN, &e)) << e.why;
     EXPECT_EQ(e.grids[1], 80);
@@ -675,6 +679,22 @@ TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
     EXPECT_LT(trueError, 2 * e.error);
     EXPECT_GT((reference - e.times[0]) / (e.converged - e.times[0]), 0);
     EXPECT_LT((reference - e.times[0]) / (e.converged - e.times[0]), 2);
+    // The fronts at a quarter, half and three quarters of the freezing time: the largest estimated
+    // error of the two within a factor of three of the largest true one.
+    engine_grid_run own;
+    ASSERT_TRUE(engine_solve_grid(&run, &engine_implicit, &o, &own, &result)) << result.message;
+    EXPECT_EQ(own.time, e.times[0]);
+    double frontsTrue = 0;
+    for (int k = 0; k < ENGINE_FRONT_SHARES; k++) {
+        EXPECT_LT(own.upper[k], own.lower[k]);
+        frontsTrue = fmax(frontsTrue, fabs(own.upper[k] - converged.upper[k]));
+        frontsTrue = fmax(frontsTrue, fabs(own.lower[k] - converged.lower[k]));
+    }
+    printf("fronts: estimated error %.3g mm (true %.3g mm)\n", 1e3 * e.frontsError,
+           1e3 * frontsTrue);
+    EXPECT_FALSE(e.frontsFromCoarser);
+    EXPECT_GT(e.frontsError, frontsTrue / 3);
+    EXPECT_LT(e.frontsError, 3 * frontsTrue);
     // Grids that do not halve exactly (150, 76, 38: as even as 150): the order from the grids'
     // true ratios.
     const settings_values uneven = smooth_column(150);
@@ -684,10 +704,14 @@ TEST(ErrorEstimate, BracketsTheTrueErrorWhereTheConvergedValueIsKnown)
     EXPECT_EQ(u.grids[2], 38);
     EXPECT_GT(fabs(u.times[0] - reference) / reference, 0.5 * u.error);
     EXPECT_LT(fabs(u.times[0] - reference) / reference, 2 * u.error);
-    // Given the run's own time, the same estimate without solving the fine grid again.
+    // Given the run's own time, the same estimate without solving the fine grid again; its fronts
+    // then from the coarser grids alone, still within a factor of three.
     engine_estimate again;
     ASSERT_TRUE(engine_estimate_error(&run, &engine_implicit, &o, e.times[0], &again));
     EXPECT_EQ(again.converged, e.converged);
+    EXPECT_TRUE(again.frontsFromCoarser);
+    EXPECT_GT(again.frontsError, frontsTrue / 3);
+    EXPECT_LT(again.frontsError, 3 * frontsTrue);
 }
 
 // The 10 cm columns of docs/convergence.md, whose times to full freezing converge to 18386 s (dry,

@@ -66,23 +66,39 @@ TEST(Properties, DegenerateSettingsGiveUnitProfiles)
     free_profiles(&p);
 }
 
+// The capacity of the described steps at x = (T - tFreeze) tScale / cW with cW = 1, from the
+// square of x given.
+double capacity_from_square(double square, double peak)
+{
+    double g = exp(-square / 2) / 1;
+    g = g / sqrt(6.28318);
+    return peak * g + 1;
+}
+
 TEST(Properties, PowKeepsItsLastBitInTheHeatCapacity)
 {
-    // pow(x, 2.0) and x*x differ in the last bit for some x; the capacity must follow pow.
-    parameter p = make_record(999);
-    p.tFreeze = 0;
-    p.cW = 1;
-    p.latent = p.cp = 1;
-    int differs = 0;
-    for (int i = 0; i <= 999; i++) p.T[0][i] = 1 + i * 1e-3 + 1e-9 * (i % 7);
-    calc_cp(&p, 1);
-    for (int i = 0; i <= 999; i++) {
-        const double x = p.T[0][i];
-        const double with_pow = exp(-pow(x, 2.0) / 2) / 1 / sqrt(6.28318) + 1;
-        EXPECT_EQ(p.capacity[i], with_pow) << i;
-        differs += exp(-(x * x) / 2) / 1 / sqrt(6.28318) + 1 != with_pow;
+    // Only temperatures where this C library's pow(x, 2.0) and x*x differ in the last bit, and
+    // the difference survives into the capacity (a tall peak carries it past the + 1): a capacity
+    // squared with x*x, or by a filter that takes x*x for pow, misses at every node.
+    const double peak = 1e6;
+    std::vector<double> picked;
+    for (int k = 0; k < 1000000 && picked.size() < 300; k++) {
+        const double x = 0.5 + k * 2.9e-6;
+        if (capacity_from_square(pow(x, 2.0), peak) != capacity_from_square(x * x, peak))
+            picked.push_back(x);
     }
-    (void)differs; // how often x*x would have shown depends on the C library
+    ASSERT_GE(picked.size(), 20u) << "too few temperatures where pow(x, 2.0) differs from x*x";
+
+    parameter p = make_record((int)picked.size() - 1); // more than one block of nodes
+    p.tFreeze = 0;
+    p.tScale = p.cW = p.cp = 1;
+    p.latent = peak;
+    for (size_t i = 0; i < picked.size(); i++) p.T[0][i] = picked[i];
+    calc_cp(&p, 1);
+    for (size_t i = 0; i < picked.size(); i++) {
+        const double x = picked[i];
+        EXPECT_EQ(p.capacity[i], capacity_from_square(pow(x, 2.0), peak)) << i << " " << x;
+    }
     free_profiles(&p);
 }
 
@@ -416,6 +432,49 @@ INSTANTIATE_TEST_SUITE_P(
         // a NaN first node makes the smallest temperature NaN: the fronts at the ends
         LongFrontCase{100, 3, 4, 0, -1, 0, 100}));
 
+// ---- cores on arrays of the caller's ----
+
+// The cores work on any arrays, not only the record's levels: what a scheme with its own grid or
+// the properties of the initial state use, with no iteration number.
+TEST(Cores, WorkOnArraysOutsideTheRecord)
+{
+    parameter p = make_record(4);
+    p.tFreeze = 0.5;
+    p.etaMax = 3;
+    p.heatNumber = 2;
+    p.gravity = 1;
+    const double t[] = {0.2, 0.6, 0.7, 0.55, 0.3};
+    const double a[] = {0.1, 0.2, 0.3, 0.2, 0.4};
+    const double n[] = {1, 2, 1, 2, 1};
+    double eta[5], capacity[5], q[5], next[5] = {-1, -1, -1, -1, -1};
+
+    calc_eta_of(&p, t, eta);
+    calc_cp_of(&p, t, capacity);
+    calc_Q_of(&p, a, eta, q);
+    for (int i = 0; i < 5; i++) p.T[1][i] = t[i], p.alpha[1][i] = a[i], p.n[i] = n[i];
+    calc_eta(&p, 2); // the described kernels on level 1 give the same doubles
+    calc_cp(&p, 2);
+    calc_Q(&p, 2);
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(eta[i], p.eta[i]) << i;
+        EXPECT_EQ(capacity[i], p.capacity[i]) << i;
+        EXPECT_EQ(q[i], p.Q[i]) << i;
+    }
+    EXPECT_EQ(eta[0], 2 / (1 + exp(-0.3)) + 1);
+
+    diff_temp_of(&p, t, a, n, capacity, q, next); // the end nodes stay the caller's
+    EXPECT_EQ(next[0], -1);
+    EXPECT_EQ(next[4], -1);
+    diff_alpha_of(&p, a, n, q, next);
+    EXPECT_EQ(next[4], 0.4 - (p.dt / p.dz) * (-1 * q[4]) / 1);
+
+    int top = -7, bottom = -8;
+    det_freezing_front_of(&p, t, &top, &bottom);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(bottom, 3);
+    free_profiles(&p);
+}
+
 // ---- scans ----
 
 TEST(Scans, ExtremesAndPositions)
@@ -426,8 +485,8 @@ TEST(Scans, ExtremesAndPositions)
         double max, min;
         int posMin, posMax;
     } cases[] = {
-        {{-3, -1, -7, -2}, 0.0, -7, 2, 1}, {{4}, 4, 4, 0, 0},       {{-4}, 0.0, -4, 0, 0},
-        {{2, 9, 1, 9, 1}, 9, 1, 2, 1},     {{5, 5, 5}, 5, 5, 0, 0}, {{3, nan, 8, -1}, 8, -1, 3, 2},
+        {{-3, -1, -7, -2}, 0.0, -7, 2, 10}, {{4}, 4, 4, 0, 0},       {{-4}, 0.0, -4, 0, 10},
+        {{2, 9, 1, 9, 1}, 9, 1, 2, 1},      {{5, 5, 5}, 5, 5, 0, 0}, {{3, nan, 8, -1}, 8, -1, 3, 2},
     };
     for (const auto& c : cases) {
         const int last = (int)c.v.size() - 1;
@@ -436,6 +495,10 @@ TEST(Scans, ExtremesAndPositions)
         EXPECT_EQ(pos_array_min(c.v.data(), last), c.posMin);
         EXPECT_EQ(pos_array_max(c.v.data(), last), c.posMax);
     }
+    // no element above 0.0 leaves pos_array_max at 10, past the end of a short array; the
+    // engine's own scan starts from element 0 and stays inside
+    const double cold[] = {-3, -1, -7, -2};
+    EXPECT_EQ(scan_pos_largest(cold, 3), 1);
     const double first_nan[] = {nan, 1, -2};
     EXPECT_TRUE(isnan(array_min(first_nan, 2)));
     EXPECT_EQ(pos_array_min(first_nan, 2), 0);
@@ -454,6 +517,7 @@ TEST(Scans, ExtremesOfLongArraysAtEveryPlace)
             if (at != 1) v[1] = NAN;
             EXPECT_EQ(array_max(v.data(), size - 1), 5) << size << " " << at;
             EXPECT_EQ(pos_array_max(v.data(), size - 1), at) << size << " " << at;
+            EXPECT_EQ(scan_pos_largest(v.data(), size - 1), at) << size << " " << at;
             v[at] = -5;
             EXPECT_EQ(array_min(v.data(), size - 1), -5) << size << " " << at;
             EXPECT_EQ(pos_array_min(v.data(), size - 1), at) << size << " " << at;

@@ -6,8 +6,9 @@ import foamfreeze.settings.NativeValues;
 import java.util.Locale;
 
 /**
- * The estimated discretisation error of a run's time to full freezing, as the engine makes it
- * from the same column on coarser grids, and the words every front end prints of it.
+ * The estimated discretisation error of a run's time to full freezing and of its fronts, as the
+ * engine makes it from the same column on coarser grids, and the words every front end prints of
+ * it.
  *
  * @param asked        whether {@code accuracy} > 0 asked for it
  * @param made         whether error and converged hold an estimate; else {@code why} says why not
@@ -16,13 +17,18 @@ import java.util.Locale;
  * @param times        their times to full freezing, s
  * @param error        relative error of the run's time (NaN when not made)
  * @param converged    extrapolated time, s (NaN when not made)
+ * @param frontsError  the largest estimated error of the two fronts at a quarter, half and three
+ *                     quarters of the time to full freezing, m (NaN when not made)
+ * @param frontsFromCoarser the fronts' error comes from the two coarser grids alone (the run's own
+ *                     grid was not solved again)
  */
 public record ErrorEstimate(boolean asked, boolean made, boolean conservative, int[] grids, double[] times,
-        double order, double converged, double error, String why) {
+        double order, double converged, double error, double frontsError, boolean frontsFromCoarser, String why) {
 
     /** No estimate, for a run that did not freeze. */
     public static ErrorEstimate none(String why) {
-        return new ErrorEstimate(true, false, false, new int[3], new double[3], Double.NaN, Double.NaN, Double.NaN, why);
+        return new ErrorEstimate(true, false, false, new int[3], new double[3], Double.NaN, Double.NaN, Double.NaN,
+                Double.NaN, false, why);
     }
 
     /**
@@ -45,7 +51,7 @@ public record ErrorEstimate(boolean asked, boolean made, boolean conservative, i
         Object[] out = NativeApi.estimate(v.real, v.whole, v.text, frozenTime);
         double[] f = (double[]) out[0];
         return new ErrorEstimate(f[0] != 0, f[1] != 0, f[2] != 0, new int[] {(int) f[3], (int) f[4], (int) f[5]},
-                new double[] {f[6], f[7], f[8]}, f[9], f[10], f[11], (String) out[1]);
+                new double[] {f[6], f[7], f[8]}, f[9], f[10], f[11], f[12], f[13] != 0, (String) out[1]);
     }
 
     /** "estimated error 0.3 %, converged value 4.26 h from 200/400/800", or why there is none. */
@@ -61,13 +67,37 @@ public record ErrorEstimate(boolean asked, boolean made, boolean conservative, i
 
     /**
      * "time to full freezing: 4.25 h (grid 400; estimated error 0.3 %, converged value 4.26 h from
-     * 100/200/400, order 2.00)", or "no error estimate: " and the reason.
+     * 100/200/400, order 2.00); fronts: estimated error 0.2 mm", or "no error estimate: " and the
+     * reason.
      */
     public String line(int numSpace) {
         if (!made) {
             return words();
         }
-        return "time to full freezing: " + Duration.text(times[0]) + " (grid " + numSpace + "; " + words() + ")";
+        return "time to full freezing: " + Duration.text(times[0]) + " (grid " + numSpace + "; " + words() + "); "
+                + frontsWords();
+    }
+
+    /**
+     * "fronts: estimated error 0.2 mm" (the largest of the upper and the lower front at a quarter,
+     * half and three quarters of the time to full freezing), with the grids it comes from where the
+     * run's own was not solved again; or that there is none.
+     */
+    public String frontsWords() {
+        if (!made || Double.isNaN(frontsError)) {
+            return "fronts: no error estimate";
+        }
+        return "fronts: estimated error " + millimetres(frontsError) + " mm"
+                + (frontsFromCoarser ? " (from " + grids[2] + "/" + grids[1] + " alone)" : "");
+    }
+
+    /** A length in m as mm, two significant digits, never in exponent form: "0.2", "0.0082". */
+    public static String millimetres(double metres) {
+        if (metres == 0) {
+            return "0";
+        }
+        return new java.math.BigDecimal(1e3 * metres).round(new java.math.MathContext(2)).stripTrailingZeros()
+                .toPlainString();
     }
 
     /** The error in percent, two significant digits: "0.3", "0.0072". */

@@ -19,7 +19,7 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
      * (its lines joined by "; ", empty when nothing was "auto").
      */
     public record Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
-            double timeInterv, double errorEstimate, double convergedTime, String auto) {
+            double timeInterv, double errorEstimate, double convergedTime, double frontsError, String auto) {
         public static final Detail NONE = new Detail("", Double.NaN, Double.NaN, Double.NaN, 0, Double.NaN);
 
         public Detail {
@@ -29,14 +29,19 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
 
         /** Where nothing was "auto". */
         public Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
-                double timeInterv, double errorEstimate, double convergedTime) {
-            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, errorEstimate, convergedTime, "");
+                double timeInterv, double errorEstimate, double convergedTime, double frontsError) {
+            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, errorEstimate, convergedTime,
+                    frontsError, "");
         }
 
-        /** Without an error estimate (relative error and converged time to full freezing, s). */
+        /**
+         * Without an error estimate (relative error and converged time to full freezing, s; the
+         * fronts' error, m).
+         */
         public Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
                 double timeInterv) {
-            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, Double.NaN, Double.NaN);
+            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, Double.NaN, Double.NaN,
+                    Double.NaN);
         }
     }
 

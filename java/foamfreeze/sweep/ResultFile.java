@@ -46,6 +46,7 @@ public final class ResultFile {
         line(b, "timeInterv", Double.toString(d.timeInterv()));
         line(b, "errorEstimate", Double.toString(d.errorEstimate()));
         line(b, "convergedTime", Double.toString(d.convergedTime()));
+        line(b, "frontsError", Double.toString(d.frontsError()));
         line(b, "auto", d.auto());
         AtomicFile.writeString(file, b);
     }
@@ -84,7 +85,8 @@ public final class ResultFile {
                     number(v, "wallTime"), new PointResult.Detail(v.getOrDefault("endReason", ""),
                     optional(v, "meetingDepth"), optional(v, "poolDepth"), optional(v, "overWetDepth"),
                     Integer.parseInt(v.getOrDefault("numSpace", "0")), optional(v, "timeInterv"),
-                    optional(v, "errorEstimate"), optional(v, "convergedTime"), v.getOrDefault("auto", "")));
+                    optional(v, "errorEstimate"), optional(v, "convergedTime"), optional(v, "frontsError"),
+                    v.getOrDefault("auto", "")));
         } catch (NumberFormatException | NullPointerException e) {
             return null;
         }
