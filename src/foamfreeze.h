@@ -145,12 +145,14 @@ void ff_advise(const ff_values* values, ff_advice* advice);
 void ff_advise_explain(const ff_values* values, const char* message, char* out, size_t size);
 
 // What "auto" chooses for numSpace and timeInterv (the grid first: the stable step depends on
-// it). For the explicit scheme the coarsest grid and the largest step the advice calls safe,
-// with its margin; for the implicit scheme cells of at most 1 mm, at least 100 of them, and the
-// time heat needs to cross one cell.
+// it). For the explicit scheme first the coarsest grid stable and free of the odd-even zig-zag
+// and the largest step the advice calls safe, with its margin; for the implicit scheme cells of
+// at most 1 mm, at least 100 of them, and the time heat needs to cross one cell. Where accuracy
+// is above 0 the grid then doubles until the time to full freezing meets it (with a cap), the
+// step chosen again for each grid.
 typedef struct ff_auto {
     int lines;          // choices made, in line[]
-    char line[2][512];  // "numSpace = auto: 130 (...)"
+    char line[2][1024]; // "numSpace = auto: 130 (...)"
     ff_problem problem; // why no choice could be made (when ff_advise_auto returns 0)
 } ff_auto;
 

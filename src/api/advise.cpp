@@ -456,7 +456,7 @@ int advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out)
         if (!(step > 0)) return 0;
         values->real[ff_settings_find("timeInterv")] = v.real[SETTING_TIME_INTERV] = step;
     }
-    return numSpace ? api_auto_accuracy(values, out) : 1;
+    return numSpace ? api_auto_refine(values, timeInterv, out) : 1;
 }
 
 } // namespace

@@ -51,12 +51,12 @@ int api_implicit_grid(const settings_values* values, const scheme_values* scheme
 double api_explicit_step(const settings_values* values, const scheme_values* scheme, ff_auto* out);
 double api_implicit_step(const settings_values* values, const scheme_values* scheme, ff_auto* out);
 
-// numSpace = auto for accuracy: doubles the grid chosen in values until the error estimate of
-// the time to full freezing meets the values' accuracy or the cap is reached, rewriting the
-// grid's choice line of out; the explicit scheme keeps its stable grid. The step stays as chosen
-// for the first grid: the implicit scheme locates the freezing instant within its own steps,
-// and a step for the finer cells would multiply the iterations by four at every doubling.
-int api_auto_accuracy(ff_values* values, ff_auto* out);
+// numSpace = auto for accuracy (src/api/auto.cpp): doubles the grid chosen in values until the
+// error estimate of the time to full freezing meets the values' accuracy or a cap is reached,
+// rewriting the grid's choice line of out. Where stepIsAuto, the step is chosen again for every
+// grid tried, and its line with it; a given step stays (the explicit scheme refines only while it
+// is stable). The explicit scheme also stops before a run that would cost too much.
+int api_auto_refine(ff_values* values, int stepIsAuto, ff_auto* out);
 
 // The scheme the values choose (the explicit one for a choice no scheme answers to).
 const api_scheme* api_scheme_of(const scheme_values* values);

@@ -65,7 +65,7 @@ class SweepCommandTest {
         List<List<String>> rows = summary(out);
         assertEquals(List.of("index", "foamHeight", "timeInterv", "status", "message", "end_reason", "iterations",
                 "time_to_freeze_s", "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m",
-                "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "error_estimate", "converged_time_s", "fronts_error_m", "wall_time_s"), rows.get(0));
+                "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "auto", "error_estimate", "converged_time_s", "fronts_error_m", "wall_time_s"), rows.get(0));
         assertEquals(List.of("0", "1", "2", "3"), column(rows, "index"));
         assertEquals(List.of("0.02", "0.03", "0.02", "-0.02"), column(rows, "foamHeight"));
         assertEquals(List.of("done", "done", "unstable", "refused"), column(rows, "status"));
@@ -151,6 +151,35 @@ class SweepCommandTest {
         FoamSettings p = new FoamSettings();
         SettingsFile.load(p, dir.resolve("h/point-0002/settings.properties"));
         assertTrue(p.autoKeys().isEmpty() && p.numSpace > 1 && p.timeInterv > 0);
+    }
+
+    /**
+     * A point with "auto" goes the runner's way: the same grid and step, refined for accuracy, and
+     * the same lines in the summary's auto column and in its run record as the runner prints.
+     */
+    @Test
+    void aPointWithAutoGetsTheRunnersChoice() throws Exception {
+        String column = "numSpace = auto\ntimeInterv = auto\naccuracy = 0.002\n";
+        Files.writeString(dir.resolve("a.properties"), column + "sweep.foamHeight = 0.02\n");
+        Jar.Result r = sweep("a.properties");
+        assertEquals(0, r.status(), r.err());
+        List<List<String>> rows = summary(dir.resolve("a"));
+        String pointRecord = Files.readString(dir.resolve("a/point-0000/report.run.properties"));
+
+        Files.writeString(dir.resolve("c.properties"), column + "foamHeight = 0.02\n");
+        Jar.Result run = Jar.run(dir, null, "run", "--settings", "c.properties", "--report", "c.txt");
+        assertEquals(0, run.status(), run.err());
+        List<String> printed = run.err().lines().filter(l -> l.contains(" = auto: "))
+                .map(l -> l.replaceFirst("^foamfreeze: ", "")).toList();
+        assertEquals(2, printed.size(), run.err());
+        assertTrue(printed.get(0).startsWith("numSpace = auto: 120 (") && printed.get(0).contains("60 was 0.25 %"), printed.get(0));
+        assertEquals(List.of(String.join("; ", printed)), column(rows, "auto"));
+        assertEquals(List.of("120"), column(rows, "num_space"));
+        assertEquals(List.of("0.01"), column(rows, "time_interv_s"));
+        for (String line : printed) {
+            assertTrue(pointRecord.contains("\n# chosen: " + line + "\n"), pointRecord);
+            assertTrue(Files.readString(dir.resolve("c.run.properties")).contains("\n# chosen: " + line + "\n"));
+        }
     }
 
     @Test

@@ -188,7 +188,8 @@ final class PointRun implements AutoCloseable {
                 Double.isNaN(end.wetSince) ? 0 : end.wetLayerMax, s.numSpace, s.timeInterv,
                 o.estimate() != null && o.estimate().made() ? o.estimate().error() : Double.NaN,
                 o.estimate() != null && o.estimate().made() ? o.estimate().converged() : Double.NaN,
-                o.estimate() != null && o.estimate().made() ? o.estimate().frontsError() : Double.NaN);
+                o.estimate() != null && o.estimate().made() ? o.estimate().frontsError() : Double.NaN,
+                String.join("; ", point.choices()));
         return new PointResult(point.point().index(), point.point().varied(), point.hash(), status, message,
                 end.iteration, timeToFreeze, top, bottom, end.totalLiquid(end.liquidStart),
                 end.totalLiquid(end.liquidNow), o.wallSeconds(), detail);

@@ -254,7 +254,7 @@ final class RunExecution {
                 outputs.temp(RunRequest.FRONTS), outputs.temp(RunRequest.RECORD), outputs.temp(RunRequest.PLOTS));
         boolean recorded = true;
         try {
-            RunResults.finish(sim, request.files(), writing, facts, estimate);
+            RunResults.finish(sim, request.files(), writing, facts, estimate, request.choices());
         } catch (IOException | RuntimeException e) {
             recorded = false;
             String m = "cannot write the run record " + request.files().record() + ": " + describe(e);

@@ -33,7 +33,16 @@ public final class RunResults {
      */
     public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts,
             ErrorEstimate estimate) throws IOException {
+        finish(simulation, files, writing, facts, estimate, List.of());
+    }
+
+    /** The same with what "auto" chose for the run, one record line each ("numSpace = auto: 120 (...)"). */
+    public static void finish(Simulation simulation, RunFiles files, RunFiles writing, RunRecord.Facts facts,
+            ErrorEstimate estimate, List<String> autoChoices) throws IOException {
         List<String> more = new ArrayList<>();
+        for (String choice : autoChoices) {
+            more.add("chosen: " + choice);
+        }
         Watch w = simulation.watch();
         if (w.frozen()) {
             more.add(String.format(Locale.ROOT, "frozen: the warmest node reached tempFreeze after %s s, %.2f cm below "

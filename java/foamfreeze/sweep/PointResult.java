@@ -15,14 +15,23 @@ public record PointResult(int index, Map<String, String> varied, String hash, Po
      * What else the run tells: why the engine ended it ("frozen", "iteration limit", "time
      * limit", "stopped", "failed", ...), where the fronts met (m below
      * the top; NaN when they did not), the pool below the foam and the deepest over-wet layer
-     * (m; NaN when the run has none), and the grid and step it ran on.
+     * (m; NaN when the run has none), the grid and step it ran on, and what "auto" chose for them
+     * (its lines joined by "; ", empty when nothing was "auto").
      */
     public record Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
-            double timeInterv, double errorEstimate, double convergedTime, double frontsError) {
+            double timeInterv, double errorEstimate, double convergedTime, double frontsError, String auto) {
         public static final Detail NONE = new Detail("", Double.NaN, Double.NaN, Double.NaN, 0, Double.NaN);
 
         public Detail {
             endReason = endReason == null ? "" : endReason.replaceAll("[\\r\\n]+", " ");
+            auto = auto == null ? "" : auto.replaceAll("[\\r\\n]+", " ");
+        }
+
+        /** Where nothing was "auto". */
+        public Detail(String endReason, double meetingDepth, double poolDepth, double overWetDepth, int numSpace,
+                double timeInterv, double errorEstimate, double convergedTime, double frontsError) {
+            this(endReason, meetingDepth, poolDepth, overWetDepth, numSpace, timeInterv, errorEstimate, convergedTime,
+                    frontsError, "");
         }
 
         /**

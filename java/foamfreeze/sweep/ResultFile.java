@@ -47,6 +47,7 @@ public final class ResultFile {
         line(b, "errorEstimate", Double.toString(d.errorEstimate()));
         line(b, "convergedTime", Double.toString(d.convergedTime()));
         line(b, "frontsError", Double.toString(d.frontsError()));
+        line(b, "auto", d.auto());
         AtomicFile.writeString(file, b);
     }
 
@@ -84,7 +85,8 @@ public final class ResultFile {
                     number(v, "wallTime"), new PointResult.Detail(v.getOrDefault("endReason", ""),
                     optional(v, "meetingDepth"), optional(v, "poolDepth"), optional(v, "overWetDepth"),
                     Integer.parseInt(v.getOrDefault("numSpace", "0")), optional(v, "timeInterv"),
-                    optional(v, "errorEstimate"), optional(v, "convergedTime"), optional(v, "frontsError")));
+                    optional(v, "errorEstimate"), optional(v, "convergedTime"), optional(v, "frontsError"),
+                    v.getOrDefault("auto", "")));
         } catch (NumberFormatException | NullPointerException e) {
             return null;
         }

@@ -14,7 +14,7 @@ public final class SummaryCsv {
     /** The columns after the index and the varied settings. */
     public static final List<String> COLUMNS = List.of("status", "message", "end_reason", "iterations",
             "time_to_freeze_s", "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m",
-            "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "error_estimate", "converged_time_s",
+            "liquid_start_m", "liquid_end_m", "num_space", "time_interv_s", "auto", "error_estimate", "converged_time_s",
             "fronts_error_m", "wall_time_s");
 
     private SummaryCsv() {
@@ -49,6 +49,7 @@ public final class SummaryCsv {
         f.add(number(r.liquidEnd()));
         f.add(d.numSpace() > 0 ? String.valueOf(d.numSpace()) : "");
         f.add(number(d.timeInterv()));
+        f.add(d.auto());
         f.add(number(d.errorEstimate()));
         f.add(number(d.convergedTime()));
         f.add(number(d.frontsError()));

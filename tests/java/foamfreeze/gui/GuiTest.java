@@ -182,6 +182,12 @@ class GuiTest {
             assertTrue(w.start.isEnabled());
             FoamSettings chosen = f.settings();
             assertTrue(chosen.autoKeys().isEmpty() && chosen.timeInterv > 0 && chosen.timeInterv < 1.5, chosen.text("timeInterv"));
+            // With accuracy the grid is chosen for it too, and the step again for that grid: the hint says both.
+            f.field("accuracy").setText("0.002");
+            f.field("numSpace").setText("auto");
+            assertTrue(f.hintText().startsWith("numSpace = auto: 120 (") && f.hintText().contains("; timeInterv = auto: 0.01 s ("),
+                    f.hintText());
+            assertEquals(java.util.List.of(120.0, 0.01), java.util.List.of((double) f.settings().numSpace, f.settings().timeInterv));
             f.field("foamHeight").setText("0.1");
             f.field("numSpace").setText("20");
             assertEquals(SettingsForm.INVALID, f.field("timeInterv").getBackground());

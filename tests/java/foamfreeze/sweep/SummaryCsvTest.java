@@ -47,9 +47,9 @@ class SummaryCsvTest {
         List<List<String>> rows = CsvRows.parse(Files.readString(file.path()));
         assertEquals(List.of("index", "foamHeight", "status", "message", "end_reason", "iterations", "time_to_freeze_s",
                 "meeting_depth_m", "front_top_m", "front_bottom_m", "pool_depth_m", "over_wet_depth_m", "liquid_start_m",
-                "liquid_end_m", "num_space", "time_interv_s", "error_estimate", "converged_time_s", "fronts_error_m", "wall_time_s"), rows.get(0));
+                "liquid_end_m", "num_space", "time_interv_s", "auto", "error_estimate", "converged_time_s", "fronts_error_m", "wall_time_s"), rows.get(0));
         assertEquals(List.of("0", "0.01", "unstable", "plain", "", "1234", "3600.5", "", "0.01", "0.09", "", "", "1.0E-4",
-                "9.9E-5", "", "", "", "", "", "1.235"), rows.get(1));
+                "9.9E-5", "", "", "", "", "", "", "1.235"), rows.get(1));
         assertEquals(nasty, rows.get(2).get(3));
         assertEquals("", rows.get(2).get(6), "not frozen: an empty field");
         assertEquals(3, rows.size());
@@ -64,7 +64,8 @@ class SummaryCsvTest {
         Path file = dir.resolve(PointFolder.RESULT);
         PointResult r = new PointResult(7, Map.of("tempTop", "253.15"), PointHash.of("x"), PointStatus.DONE,
                 "two\nlines", 99, 0.1 + 0.2, Double.MIN_VALUE, 0.05, 1e-300, 2e-4, 3.5,
-                new PointResult.Detail("column frozen after 99 iterations", 0.046, Double.NaN, 0, 150, 0.05));
+                new PointResult.Detail("column frozen after 99 iterations", 0.046, Double.NaN, 0, 150, 0.05, 0.002, 3600.5, 1e-4,
+                        "numSpace = auto: 150 (a, b; c); timeInterv = auto: 0.05 s (d)"));
         ResultFile.write(file, r);
         PointResult back = ResultFile.read(file);
         assertEquals(new PointResult(7, Map.of("tempTop", "253.15"), r.hash(), PointStatus.DONE, "two lines", 99,
