@@ -14,9 +14,13 @@ import java.awt.Color;
 import java.awt.GridBagConstraints;
 import java.awt.GridBagLayout;
 import java.awt.Insets;
+import java.util.HashSet;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
 import javax.swing.BorderFactory;
 import javax.swing.BoxLayout;
 import javax.swing.JComboBox;
@@ -24,6 +28,7 @@ import javax.swing.JComponent;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JTextField;
+import javax.swing.SwingUtilities;
 import javax.swing.event.DocumentEvent;
 import javax.swing.event.DocumentListener;
 
@@ -192,7 +197,10 @@ public final class SettingsForm extends JPanel {
             }
         }
         List<String> chose = List.of();
-        if (bad.isEmpty()) {
+        boolean pending = bad.isEmpty() && AutoGrid.solves(s) && !asked.contains(SettingsFile.text(s));
+        if (pending) {
+            chooseAside(s);
+        } else if (bad.isEmpty()) {
             try {
                 chose = AutoGrid.resolve(s); // a field may say "auto"; the run gets the chosen value
             } catch (SettingsException ex) {
@@ -201,7 +209,10 @@ public final class SettingsForm extends JPanel {
         }
         Map<String, String> unstable = new LinkedHashMap<>();
         String text;
-        if (bad.isEmpty()) {
+        if (pending) {
+            text = "numSpace = auto: refining the grid for accuracy " + s.accuracy
+                    + " (solving the column on coarser grids) ...";
+        } else if (bad.isEmpty()) {
             StabilityAdvice advice = new StabilityAdvice(s);
             List<Problem> warnings = new java.util.ArrayList<>(Validation.warnings(s));
             warnings.addAll(advice.warnings);
@@ -230,13 +241,44 @@ public final class SettingsForm extends JPanel {
             f.setToolTipText(problem == null ? tips.get(key)
                     : tips.get(key).replace("</html>", "<br><b>" + escape(problem) + "</b></html>"));
         }
-        valid = bad.isEmpty();
+        show(s, text, bad.isEmpty() && !pending, chose);
+    }
+
+    private void show(FoamSettings s, String text, boolean ok, List<String> chose) {
+        valid = ok;
         checked = s;
         autoChoices = List.copyOf(chose);
         hint.setText("<html><body style='width:300px'>" + escape(text) + "</body></html>");
         hint.putClientProperty("plain", text);
         onChange.run();
     }
+
+    /**
+     * Has auto solve its choice for these settings on the form's own thread, then checks the
+     * form again, which finds the choice made; the form stays not ready until then.
+     */
+    private void chooseAside(FoamSettings s) {
+        asked.add(SettingsFile.text(s));
+        FoamSettings copy = s.copy();
+        CHOOSER.execute(() -> {
+            try {
+                AutoGrid.resolve(copy);
+            } catch (RuntimeException e) {
+                // kept with the choice: the check on the event thread shows it
+            }
+            SwingUtilities.invokeLater(this::check);
+        });
+    }
+
+    /** Settings texts whose choice was asked of the chooser: once each, whatever it found. */
+    private final Set<String> asked = new HashSet<>();
+
+    /** One thread for every form's auto choices: they solve columns, so one at a time. */
+    private static final ExecutorService CHOOSER = Executors.newSingleThreadExecutor(r -> {
+        Thread t = new Thread(r, "auto choice");
+        t.setDaemon(true);
+        return t;
+    });
 
     /** What "auto" chose for the settings in the form ("numSpace = auto: 120 intervals ..."), one line each. */
     public List<String> choices() {

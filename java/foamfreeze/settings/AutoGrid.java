@@ -40,21 +40,9 @@ public final class AutoGrid {
             return List.of();
         }
         Validation.validate(settings);
-        String text = SettingsFile.text(settings);
-        Choice c;
-        synchronized (CHOSEN) {
-            c = CHOSEN.get(text);
-        }
-        if (c == null) {
-            NativeValues v = new NativeValues(settings);
-            String[] out = NativeApi.choose(v.real, v.whole, v.text, keys.contains("numSpace"), keys.contains("timeInterv"));
-            if (!out[0].equals("ok")) {
-                throw new SettingsException(settings.origin(out[1]), out[1], out[2]);
-            }
-            c = new Choice((int) v.whole("numSpace"), v.real("timeInterv"), List.copyOf(Arrays.asList(out).subList(1, out.length)));
-            synchronized (CHOSEN) {
-                CHOSEN.put(text, c);
-            }
+        Choice c = choose(settings, keys);
+        if (c.failedKey() != null) {
+            throw new SettingsException(settings.origin(c.failedKey()), c.failedKey(), c.lines().get(0));
         }
         if (keys.contains("numSpace")) {
             settings.choose("numSpace", c.numSpace());
@@ -65,8 +53,42 @@ public final class AutoGrid {
         return c.lines();
     }
 
-    /** What the engine chose for one settings text. */
-    private record Choice(int numSpace, double timeInterv, List<String> lines) {
+    /**
+     * True when choosing for these (valid) settings means solving the column, because the grid
+     * is refined for accuracy and the choice is not known yet: the window makes it off its event
+     * thread.
+     */
+    public static boolean solves(FoamSettings settings) {
+        if (!settings.autoKeys().contains("numSpace") || !(settings.accuracy > 0)) {
+            return false;
+        }
+        synchronized (CHOSEN) {
+            return !CHOSEN.containsKey(SettingsFile.text(settings));
+        }
+    }
+
+    private static Choice choose(FoamSettings settings, Set<String> keys) {
+        String text = SettingsFile.text(settings);
+        synchronized (CHOSEN) {
+            Choice c = CHOSEN.get(text);
+            if (c != null) {
+                return c;
+            }
+        }
+        NativeValues v = new NativeValues(settings);
+        String[] out = NativeApi.choose(v.real, v.whole, v.text, keys.contains("numSpace"), keys.contains("timeInterv"));
+        // A refusal is kept as well, so that asking again does not solve the column again.
+        Choice c = out[0].equals("ok")
+                ? new Choice((int) v.whole("numSpace"), v.real("timeInterv"), List.copyOf(Arrays.asList(out).subList(1, out.length)), null)
+                : new Choice(0, 0, List.of(out[2]), out[1]);
+        synchronized (CHOSEN) {
+            CHOSEN.put(text, c);
+        }
+        return c;
+    }
+
+    /** What the engine chose for one settings text, or the key and message of its refusal. */
+    private record Choice(int numSpace, double timeInterv, List<String> lines, String failedKey) {
     }
 
     /**

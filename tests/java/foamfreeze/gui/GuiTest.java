@@ -153,7 +153,7 @@ class GuiTest {
     }
 
     @Test
-    void invalidAndUnstableFieldsAreMarkedBeforeStart() {
+    void invalidAndUnstableFieldsAreMarkedBeforeStart() throws Exception {
         MainWindow w = open(shortColumn());
         SettingsForm f = w.form;
         MainWindow.onEventThread(() -> {
@@ -185,8 +185,15 @@ class GuiTest {
             // With accuracy the grid is chosen for it too, and the step again for that grid: the hint says both.
             f.field("accuracy").setText("0.002");
             f.field("numSpace").setText("auto");
-            assertTrue(f.hintText().startsWith("numSpace = auto: 120 (") && f.hintText().contains("; timeInterv = auto: 0.01 s ("),
-                    f.hintText());
+            // refining solves the column: the form is not ready until the choice comes back
+            assertTrue(f.hintText().startsWith("numSpace = auto: refining the grid for accuracy 0.002 "), f.hintText());
+            assertFalse(w.start.isEnabled());
+            return null;
+        });
+        await(() -> MainWindow.onEventThread(() -> f.hintText().startsWith("numSpace = auto: 120 (")), "auto's choice");
+        MainWindow.onEventThread(() -> {
+            assertTrue(f.hintText().contains("; timeInterv = auto: 0.01 s ("), f.hintText());
+            assertTrue(w.start.isEnabled());
             assertEquals(java.util.List.of(120.0, 0.01), java.util.List.of((double) f.settings().numSpace, f.settings().timeInterv));
             f.field("foamHeight").setText("0.1");
             f.field("numSpace").setText("20");
