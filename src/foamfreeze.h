@@ -340,6 +340,33 @@ typedef struct ff_result {
     char autoLine[2][512];
 } ff_result;
 
+// ---- The result's figures (ff_result_*) ----
+
+// How a figure is held in ff_result.
+typedef enum ff_figure_type {
+    FF_FIGURE_REAL, // a double
+    FF_FIGURE_INT,  // an int (a count, or 1/0 for a yes or a no)
+    FF_FIGURE_LONG, // a long
+} ff_figure_type;
+
+// One scalar figure of a run's result, as every front end lists it by its key.
+typedef struct ff_figure {
+    const char* key;  // "frozenTime"
+    const char* unit; // SI; "" for pure numbers, counts and yes/no
+    ff_figure_type type;
+    size_t offset; // of the field in ff_result
+    const char* help;
+} ff_figure;
+
+// The rows in the order front ends list them.
+int ff_result_count(void);
+// Row index (0 .. count - 1), or null.
+const ff_figure* ff_result_row(int index);
+// The index of the row with this key, or -1.
+int ff_result_find(const char* key);
+// The figure of row index in the result, as a double; NaN for no such row.
+double ff_result_figure(const ff_result* result, int index);
+
 // Runs the values (which ff_check should have found sound) to their end on this thread, into the
 // outputs, telling the listener (null: none). The watch's settings (wet limit, pool bottom,
 // zig-zag, saved instants) follow from the values. Returns result->status. No refused run

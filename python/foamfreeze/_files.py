@@ -5,7 +5,7 @@ import platform
 import re
 import tempfile
 
-from . import _settings
+from . import _engine, _settings
 
 PROFILES = ".profiles.csv"
 FRONTS = ".fronts.csv"
@@ -66,8 +66,15 @@ def record_text(run, report):
         "wall time: " + (f"{run.wall_time:.3f} s" if run.wall_time is not None else "-"),
         f"outcome: {run.outcome}",
         "message: " + (run.message or "-"),
-        f"report: {report} (fileName below names a new one beside it)",
     ]
+    if run.figures:
+        comments.append("figures: every figure of the run's result, by the engine's key")
+        for row in _engine.figures():
+            if row["key"] in run.figures:
+                unit = " " + row["unit"] if row["unit"] else ""
+                value = _engine.number_text(float(run.figures[row["key"]]))
+                comments.append(f"figure: {row['key']} = {value}{unit}")
+    comments.append(f"report: {report} (fileName below names a new one beside it)")
     return _settings.settings_text(values, comments)
 
 
@@ -139,7 +146,7 @@ def load(path):
     if os.path.isfile(report):
         with open(report, "rb") as f:
             report_bytes = f.read()
-    settings, facts = {}, {}
+    settings, facts, figures = {}, {}, {}
     if os.path.isfile(files["record"]):
         with open(files["record"], encoding="utf-8") as f:
             text = f.read()
@@ -148,6 +155,9 @@ def load(path):
             m = re.match(r"# (outcome|message|wall time): (.*)", line)
             if m:
                 facts[m.group(1)] = m.group(2)
+            m = re.match(r"# figure: (\w+) = (\S+)", line)
+            if m:
+                figures[m.group(1)] = float(m.group(2))
     values, _ = _settings.resolve({k: v for k, v in settings.items()
                                    if k in _settings.TABLE})
     values["fileName"] = report
@@ -156,6 +166,8 @@ def load(path):
               message="" if facts.get("message", "-") == "-" else facts["message"],
               wall_time=float(wall) if wall not in ("-", "") else None, source=report)
     run.outcome = _saved_outcome(facts.get("outcome", ""), run)
+    kinds = {row["key"]: row["type"] for row in _engine.figures()}
+    run.figures = {k: v if kinds.get(k, "real") == "real" else int(v) for k, v in figures.items()}
     return run
 
 

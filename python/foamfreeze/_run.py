@@ -43,6 +43,8 @@ class Run:
     auto            what "auto" chose for numSpace and timeInterv, as the runner says it
     watch           what the engine watched over the run: the wettest liquid fraction (where,
                     when), the over-wet layer, the zig-zag, the overfull node (NaN: none)
+    figures         every figure of the engine's result by its key, in the order of the
+                    engine's table of figures (a run read back has those its record lists)
     fronts          pandas DataFrame: the fronts table, one row per saved instant
     profiles        xarray Dataset over time and depth: liquid_fraction, pb_area, temperature
     settings        every value the run used (with what auto chose)
@@ -63,6 +65,7 @@ class Run:
         self.warnings = list(warnings)
         self.auto = list(auto)
         self.watch = dict(watch or {})
+        self.figures = {}
         self.note = note
         self.source = source
         self.error_estimate = None
@@ -276,6 +279,9 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
             watch=result["watch"],
             note=result["note"])
     r.outcome = result["end"]
+    # The table's own values ("frozen" is a bool in the result, a count here as in the record).
+    r.figures = {row["key"]: result[row["key"]] if row["type"] == "real" else int(result[row["key"]])
+                 for row in _engine.figures()}
     if result["frozen"]:
         # The engine's result says when and where the fronts met (the fronts table's last row).
         r.freezing_time = result["frozen_time_s"]

@@ -345,6 +345,14 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     }
     const ff_result& r = *result;
     py::dict out;
+    // Every figure of the engine's table by its key (counts and yes/no as ints); the lines below
+    // add the words and the older names.
+    for (int k = 0; k < ff_result_count(); k++) {
+        const ff_figure* f = ff_result_row(k);
+        const double v = ff_result_figure(&r, k);
+        if (f->type == FF_FIGURE_REAL) out[f->key] = v;
+        else out[f->key] = (long long)v;
+    }
     out["status"] = status_name(r.status);
     out["end"] = end_name(r.end);
     out["iterations"] = r.iterations;
@@ -385,6 +393,23 @@ PYBIND11_MODULE(_engine, m)
             return out;
         },
         "The groups of the settings, in the order settings files list them.");
+    m.def(
+        "figures",
+        [] {
+            const char* types[] = {"real", "int", "long"};
+            py::list out;
+            for (int k = 0; k < ff_result_count(); k++) {
+                const ff_figure* f = ff_result_row(k);
+                py::dict row;
+                row["key"] = f->key;
+                row["unit"] = f->unit;
+                row["type"] = types[f->type];
+                row["help"] = f->help;
+                out.append(row);
+            }
+            return out;
+        },
+        "The rows of the engine's table of a run's figures, in their order.");
     m.def(
         "number_text",
         [](double value) {

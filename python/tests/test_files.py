@@ -24,6 +24,7 @@ def test_save_writes_the_runners_files_and_load_reads_them_back(short, tmp_path)
     for name in names:
         loaded = foamfreeze.load(tmp_path / "out" / name)
         assert_same_run(run, loaded)
+        assert repr(loaded.figures) == repr(run.figures)  # repr: NaN is NaN, exact when read back
         assert {k: v for k, v in loaded.settings.items() if k != "fileName"} == \
             {k: v for k, v in run.settings.items() if k != "fileName"}
     assert foamfreeze.load(tmp_path / "out").report_bytes == run.report_bytes

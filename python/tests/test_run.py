@@ -148,3 +148,15 @@ def test_runs_on_threads_are_independent(short):
 def test_progress_bar_reaches_the_frozen_share(short, capsys):
     foamfreeze.run(short, progress=True)
     assert "100%" in capsys.readouterr().err
+
+
+def test_every_figure_of_the_engine_table_reaches_the_run_by_its_key(short):
+    run = foamfreeze.run(short, progress=False, maxIter=50)
+    rows = foamfreeze._engine.figures()
+    assert list(run.figures) == [row["key"] for row in rows] and len(rows) > 20
+    for row in rows:
+        assert isinstance(run.figures[row["key"]], float if row["type"] == "real" else int), row
+    assert run.figures["iterations"] == run.iterations == 51
+    assert math.isnan(run.figures["frozenTime"]) and run.figures["frozen"] == 0
+    assert run.figures["wetMax"] == run.watch["wettest_fraction"]
+    assert "# figure: iterations = 51\n" in foamfreeze._files.record_text(run, "/tmp/r.txt")

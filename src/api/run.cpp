@@ -3,6 +3,7 @@
 // before the listener is told, the caller's own observers come next, the files last since no
 // refused run may create one); the result says everything a front end prints.
 #include <math.h>
+#include <stddef.h>
 #include <string.h>
 
 #include <memory>
@@ -344,6 +345,95 @@ void api_watch_values(const ff_watch* w, double* v)
     v[WATCH_OVERFULL_TIME] = w->overfullTime;
     v[WATCH_OVERFULL_FRACTION] = w->overfullFraction;
     v[WATCH_OVERFULL_DEPTH] = w->overfullDepth;
+}
+
+// The result's scalar figures, as every front end lists them: a new figure of the result is its
+// field, where it is computed above, and its row here.
+#define FIGURE(key, unit, type, field, help)                                                       \
+    {                                                                                              \
+        key, unit, type, offsetof(ff_result, field), help                                          \
+    }
+static const ff_figure figure_rows[] = {
+    FIGURE("iterations", "", FF_FIGURE_INT, iterations, "the number of the last iteration done"),
+    FIGURE("time", "s", FF_FIGURE_REAL, time, "simulated time at the end"),
+    FIGURE("frozen", "", FF_FIGURE_INT, frozen, "1: the column froze through"),
+    FIGURE("frozenTime", "s", FF_FIGURE_REAL, frozenTime,
+           "when the warmest node reached the freezing temperature; NaN: it did not"),
+    FIGURE("meetingDepth", "m", FF_FIGURE_REAL, meetingDepth,
+           "where the fronts met, below the top; NaN: they did not"),
+    FIGURE("upper", "m", FF_FIGURE_REAL, watch.column.upper, "the upper front below the top"),
+    FIGURE("lower", "m", FF_FIGURE_REAL, watch.column.lower, "the lower front below the top"),
+    FIGURE("frozenShare", "", FF_FIGURE_REAL, watch.column.frozenShare,
+           "the share of the height above the upper and below the lower front"),
+    FIGURE("liquid", "m", FF_FIGURE_REAL, watch.column.liquid,
+           "liquid volume per unit cross-section at the end"),
+    FIGURE("liquidStart", "m", FF_FIGURE_REAL, watch.liquidStart,
+           "liquid volume per unit cross-section at the start"),
+    FIGURE("warmest", "K", FF_FIGURE_REAL, watch.column.warmest, "the highest temperature"),
+    FIGURE("ceiling", "K", FF_FIGURE_REAL, watch.ceiling,
+           "the warmest the column started or is held at"),
+    FIGURE("wetLimit", "", FF_FIGURE_REAL, watch.wetLimit,
+           "the liquid fraction above which the foam counts as over-wet"),
+    FIGURE("wetMax", "", FF_FIGURE_REAL, watch.wetMax, "the largest liquid fraction of the run"),
+    FIGURE("wetMaxDepth", "m", FF_FIGURE_REAL, watch.wetMaxDepth, "where it was, below the top"),
+    FIGURE("wetMaxTime", "s", FF_FIGURE_REAL, watch.wetMaxTime, "when it was"),
+    FIGURE("wetThickness", "m", FF_FIGURE_REAL, watch.wetThickness,
+           "the over-wet layer's thickness at the end"),
+    FIGURE("wetThicknessMax", "m", FF_FIGURE_REAL, watch.wetThicknessMax,
+           "the over-wet layer's largest thickness"),
+    FIGURE("wetSince", "s", FF_FIGURE_REAL, watch.wetSince,
+           "when the liquid fraction first passed wetLimit; NaN: never"),
+    FIGURE("wetSinceFraction", "", FF_FIGURE_REAL, watch.wetSinceFraction,
+           "the wettest liquid fraction then"),
+    FIGURE("wetSinceDepth", "m", FF_FIGURE_REAL, watch.wetSinceDepth, "its depth below the top"),
+    FIGURE("overfullTime", "s", FF_FIGURE_REAL, watch.overfullTime,
+           "when a liquid fraction first passed 1; NaN: never"),
+    FIGURE("overfullFraction", "", FF_FIGURE_REAL, watch.overfullFraction, "that fraction"),
+    FIGURE("overfullDepth", "m", FF_FIGURE_REAL, watch.overfullDepth, "its depth below the top"),
+    FIGURE("zigzagTime", "s", FF_FIGURE_REAL, watch.zigzagTime,
+           "when the odd-even zig-zag was first seen; NaN: never"),
+    FIGURE("zigzagDepth", "m", FF_FIGURE_REAL, watch.zigzagDepth, "where it was seen"),
+    FIGURE("zigzagAmplitude", "K", FF_FIGURE_REAL, watch.zigzagAmplitude, "its amplitude"),
+    FIGURE("zigzagWarmest", "K", FF_FIGURE_REAL, watch.zigzagWarmest, "the warmest node then"),
+    FIGURE("saveEvery", "s", FF_FIGURE_REAL, watch.saveEvery,
+           "simulated time between saved instants"),
+    FIGURE("poolBottom", "", FF_FIGURE_INT, watch.poolBottom,
+           "1: the lowest node is the pool's surface"),
+    FIGURE("hasFigures", "", FF_FIGURE_INT, hasFigures,
+           "1: the scheme reports the pool and its solver's steps"),
+    FIGURE("pool", "m", FF_FIGURE_REAL, pool, "depth of the liquid in the pool at the end"),
+    FIGURE("solverSteps", "", FF_FIGURE_LONG, solverSteps, "the solver's internal steps"),
+};
+#undef FIGURE
+
+extern "C" int ff_result_count(void)
+{
+    return (int)(sizeof figure_rows / sizeof figure_rows[0]);
+}
+
+extern "C" const ff_figure* ff_result_row(int index)
+{
+    return index >= 0 && index < ff_result_count() ? &figure_rows[index] : NULL;
+}
+
+extern "C" int ff_result_find(const char* key)
+{
+    for (int k = 0; key != NULL && k < ff_result_count(); k++)
+        if (strcmp(figure_rows[k].key, key) == 0) return k;
+    return -1;
+}
+
+extern "C" double ff_result_figure(const ff_result* result, int index)
+{
+    const ff_figure* row = ff_result_row(index);
+    if (row == NULL || result == NULL) return NAN;
+    const char* field = (const char*)result + row->offset;
+    switch (row->type) {
+    case FF_FIGURE_REAL: return *(const double*)field;
+    case FF_FIGURE_INT: return *(const int*)field;
+    case FF_FIGURE_LONG: return (double)*(const long*)field;
+    }
+    return NAN;
 }
 
 extern "C" ff_status ff_run(const ff_values* values, const ff_outputs* outputs,

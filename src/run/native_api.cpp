@@ -174,6 +174,23 @@ jobjectArray JNICALL groups(JNIEnv* env, jclass)
     return guarded<jobjectArray>(env, [&] { return groups_answer(env); });
 }
 
+jobjectArray figures_answer(JNIEnv* env)
+{
+    const char* types[] = {"REAL", "INT", "LONG"};
+    std::vector<std::string> out;
+    for (int k = 0; k < ff_result_count(); k++) {
+        const ff_figure* f = ff_result_row(k);
+        out.push_back(std::string(f->key) + "\t" + f->unit + "\t" + types[f->type] + "\t"
+                      + f->help);
+    }
+    return java_texts(env, out);
+}
+
+jobjectArray JNICALL figures(JNIEnv* env, jclass)
+{
+    return guarded<jobjectArray>(env, [&] { return figures_answer(env); });
+}
+
 jobjectArray rules_answer(JNIEnv* env)
 {
     std::vector<std::string> out;
@@ -379,6 +396,7 @@ jstring JNICALL peak(JNIEnv* env, jclass, jdoubleArray real, jlongArray whole, j
         #java " differs from its declaration in NativeApi.java")
 DECLARED(table, table);
 DECLARED(groups, groups);
+DECLARED(figures, figures);
 DECLARED(rules, rules);
 DECLARED(check, check);
 DECLARED(advise, advise);
@@ -392,6 +410,7 @@ const JNINativeMethod methods[] = {
     {(char*)"startLiquid", (char*)"([D[J[Ljava/lang/String;I)[D", (void*)start_liquid},
     {(char*)"table", (char*)"()[Ljava/lang/String;", (void*)table},
     {(char*)"groups", (char*)"()[Ljava/lang/String;", (void*)groups},
+    {(char*)"figures", (char*)"()[Ljava/lang/String;", (void*)figures},
     {(char*)"rules", (char*)"()[Ljava/lang/String;", (void*)rules},
     {(char*)"check", (char*)"([D[J[Ljava/lang/String;D)[Ljava/lang/String;", (void*)check},
     {(char*)"advise", (char*)"([D[J[Ljava/lang/String;)[Ljava/lang/Object;", (void*)advise},

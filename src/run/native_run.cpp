@@ -181,8 +181,8 @@ jintArray ints_of(JNIEnv* env, const jint* values, int count)
 }
 
 // The exception for a run that did not start or whose files could not be written; the result
-// for one that did: {int[] {end, iterations, frozen, hasFigures, cause}, double[] {time,
-// frozenTime, meetingDepth, pool, solverSteps}, Watch, message, explained, note}.
+// for one that did: {int[] {end, cause}, double[] every figure in the order of ff_result_row,
+// Watch, message, explained, note}.
 jobjectArray outcome(JNIEnv* env, const run_call* call)
 {
     const ff_result* r = &call->result;
@@ -212,12 +212,12 @@ jobjectArray outcome(JNIEnv* env, const run_call* call)
     jobjectArray out = env->NewObjectArray(6, object, NULL);
     env->DeleteLocalRef(object);
     if (out == NULL) return NULL;
-    const jint whole[] = {(jint)r->end, (jint)r->iterations, (jint)r->frozen, (jint)r->hasFigures,
-                          (jint)r->cause};
-    const double real[] = {r->time, r->frozenTime, r->meetingDepth, r->pool,
-                           (double)r->solverSteps};
-    jobject parts[6] = {ints_of(env, whole, 5), NULL, NULL, NULL, NULL, NULL};
-    if (parts[0] != NULL) parts[1] = array_of(env, real, 5);
+    const jint whole[] = {(jint)r->end, (jint)r->cause};
+    const int count = ff_result_count();
+    std::vector<double> figures(count);
+    for (int k = 0; k < count; k++) figures[k] = ff_result_figure(r, k);
+    jobject parts[6] = {ints_of(env, whole, 2), NULL, NULL, NULL, NULL, NULL};
+    if (parts[0] != NULL) parts[1] = array_of(env, figures.data(), count);
     if (parts[1] != NULL) parts[2] = watch_object(env, &r->watch);
     if (parts[2] != NULL) parts[3] = java_text(env, r->message);
     if (parts[3] != NULL) parts[4] = java_text(env, r->explained);

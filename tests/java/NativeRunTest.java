@@ -4,16 +4,21 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import foamfreeze.engine.Figures;
 import foamfreeze.engine.Frame;
 import foamfreeze.engine.NativeRun;
 import foamfreeze.engine.RunEnd;
 import foamfreeze.engine.RunListener;
 import foamfreeze.engine.Simulation;
+import foamfreeze.engine.Watch;
+import foamfreeze.results.RunRecord;
 import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.NumberText;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -152,5 +157,33 @@ class NativeRunTest {
         IllegalStateException e = assertThrows(IllegalStateException.class,
                 () -> NativeRun.run(small(), dir.resolve("t.txt"), null, null, throwing));
         assertEquals("no room", e.getMessage());
+    }
+    /** Every row of the engine's figure table reaches Java by its key, with the typed accessors' values. */
+    @Test
+    void theFigureMapHoldsEveryNativeRowWithTheTypedValues() throws Exception {
+        FoamSettings s = small();
+        s.maxIter = 100000;
+        NativeRun.Result r = NativeRun.run(s, dir.resolve("f.txt"), null, null, new Heard(-1));
+        assertEquals(RunEnd.FROZEN, r.end());
+        assertEquals(Figures.keys(), List.copyOf(r.figures().keySet()));
+        Watch w = r.watch();
+        Map<String, Double> typed = Map.ofEntries(Map.entry("iterations", (double) r.iterations()),
+                Map.entry("time", r.time()), Map.entry("frozen", r.frozen() ? 1.0 : 0.0),
+                Map.entry("frozenTime", r.frozenTime()), Map.entry("meetingDepth", r.meetingDepth()),
+                Map.entry("hasFigures", r.hasFigures() ? 1.0 : 0.0), Map.entry("pool", r.pool()),
+                Map.entry("solverSteps", (double) r.solverSteps()), Map.entry("upper", w.upper),
+                Map.entry("lower", w.lower), Map.entry("frozenShare", w.frozenShare), Map.entry("liquid", w.liquid),
+                Map.entry("liquidStart", w.liquidStart), Map.entry("warmest", w.warmest),
+                Map.entry("ceiling", w.ceiling), Map.entry("wetMax", w.wetMax), Map.entry("wetMaxDepth", w.wetMaxDepth),
+                Map.entry("wetMaxTime", w.wetMaxTime), Map.entry("wetThicknessMax", w.wetThicknessMax),
+                Map.entry("wetSince", w.wetSince), Map.entry("zigzagTime", w.zigzagTime),
+                Map.entry("overfullTime", w.overfullTime), Map.entry("saveEvery", w.saveEvery));
+        typed.forEach((key, value) -> assertEquals(value, r.figure(key), key));
+        assertTrue(r.figure("frozenTime") <= r.time());
+        assertThrows(IllegalArgumentException.class, () -> r.figure("noSuchFigure"));
+        List<String> record = RunRecord.figureLines(r.figures());
+        assertEquals(Figures.rows().size() + 1, record.size());
+        assertTrue(record.contains("figure: iterations = " + r.iterations()), record.toString());
+        assertTrue(record.contains("figure: frozenTime = " + NumberText.format(r.frozenTime()) + " s"), record.toString());
     }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -224,6 +225,52 @@ TEST_F(Run, TheChosenAutoValuesComeBackAndTheSchemesNoteIsKept)
     EXPECT_NE(result.note[0], '\0');
     EXPECT_NE(read_file(report).find(result.note), std::string::npos);
     EXPECT_TRUE(result.hasFigures);
+}
+
+// Every figure of the table reads its own field: no two rows share bytes, each lies in the
+// result, and a frozen run gives each a finite value or NaN (never a misread int or long).
+TEST_F(Run, EveryFigureReadsItsOwnFieldOfAFrozenRun)
+{
+    heard h;
+    ASSERT_EQ(run(small, &h), FF_RUN_DONE) << result.message;
+    std::vector<char> used(sizeof result, 0);
+    std::set<std::string> keys;
+    for (int k = 0; k < ff_result_count(); k++) {
+        const ff_figure* f = ff_result_row(k);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(keys.insert(f->key).second) << f->key;
+        EXPECT_EQ(ff_result_find(f->key), k);
+        const size_t size = f->type == FF_FIGURE_REAL  ? sizeof(double)
+                            : f->type == FF_FIGURE_INT ? sizeof(int)
+                                                       : sizeof(long);
+        ASSERT_LE(f->offset + size, sizeof result) << f->key;
+        EXPECT_EQ(f->offset % size, 0u) << f->key;
+        for (size_t b = f->offset; b < f->offset + size; b++) EXPECT_EQ(used[b]++, 0) << f->key;
+        const double v = ff_result_figure(&result, k);
+        EXPECT_TRUE(isfinite(v) || isnan(v)) << f->key;
+        EXPECT_TRUE(f->help[0] != '\0') << f->key;
+    }
+    EXPECT_EQ(ff_result_row(ff_result_count()), nullptr);
+    EXPECT_TRUE(isnan(ff_result_figure(&result, -1)));
+    EXPECT_EQ(ff_result_find("noSuchFigure"), -1);
+    // The fields a person checks first, against the result's own names.
+    const struct {
+        const char* key;
+        double value;
+    } expected[] = {
+        {"iterations", (double)result.iterations},
+        {"time", result.time},
+        {"frozen", 1.0},
+        {"frozenTime", result.frozenTime},
+        {"meetingDepth", result.meetingDepth},
+        {"upper", result.watch.column.upper},
+        {"liquid", result.watch.column.liquid},
+        {"liquidStart", result.watch.liquidStart},
+        {"wetMax", result.watch.wetMax},
+        {"solverSteps", (double)result.solverSteps},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(ff_result_figure(&result, ff_result_find(e.key)), e.value) << e.key;
 }
 
 } // namespace

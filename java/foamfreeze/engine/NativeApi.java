@@ -23,6 +23,10 @@ public final class NativeApi {
      * CHOICE, TEXT), JNI signature, unit, default, rule, group, label, help, schemes, choices. */
     public static native String[] table();
 
+    /** One row per figure of a run's result in the order the run hands them over, its columns
+     * separated by tabs: key, unit, type (REAL, INT, LONG), help. */
+    public static native String[] figures();
+
     /** The groups in form order. */
     public static native String[] groups();
 

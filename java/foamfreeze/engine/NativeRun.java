@@ -5,6 +5,9 @@ import foamfreeze.settings.NativeValues;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
+import java.util.Collections;
+import java.util.LinkedHashMap;
+import java.util.Map;
 
 /**
  * One run through typed arguments: the values as the engine's table orders them, the file names
@@ -25,11 +28,24 @@ public final class NativeRun {
      * simulated time, the located freezing (time s and meeting depth m; NaN when it did not
      * freeze), the watch at the end (fronts, liquid, over-wet record), the scheme's figures (pool
      * depth m, solver steps; zero without), the failure's message ("" for none) and that message
-     * with its cause, the scheme's report note.
+     * with its cause, the scheme's report note, and every figure of the engine's table by its key
+     * (in the table's order; {@link Figures} has their units).
      */
     public record Result(RunEnd end, int iterations, double time, boolean frozen, double frozenTime,
             double meetingDepth, Watch watch, boolean hasFigures, double pool, long solverSteps, Cause cause,
-            String message, String explained, String note) {
+            String message, String explained, String note, Map<String, Double> figures) {
+        public Result {
+            figures = Collections.unmodifiableMap(new LinkedHashMap<>(figures));
+        }
+
+        /** The figure of this key, as {@link Figures#keys()} names them. */
+        public double figure(String key) {
+            Double v = figures.get(key);
+            if (v == null) {
+                throw new IllegalArgumentException("no figure \"" + key + "\" in the result; known: " + figures.keySet());
+            }
+            return v;
+        }
     }
 
     /** What made a failed step fail, as the advice sees it. */
@@ -59,10 +75,11 @@ public final class NativeRun {
         NativeValues v = new NativeValues(settings);
         Object[] out = run(v.real, v.whole, v.text, bytes(report), bytes(profiles), bytes(fronts), listener);
         int[] whole = (int[]) out[0];
-        double[] real = (double[]) out[1];
-        return new Result(RunEnd.of(whole[0]), whole[1], real[0], whole[2] != 0, real[1], real[2], (Watch) out[2],
-                whole[3] != 0, real[3], (long) real[4], Cause.values()[whole[4]], (String) out[3], (String) out[4],
-                (String) out[5]);
+        Map<String, Double> f = Figures.map((double[]) out[1]);
+        return new Result(RunEnd.of(whole[0]), f.get("iterations").intValue(), f.get("time"), f.get("frozen") != 0,
+                f.get("frozenTime"), f.get("meetingDepth"), (Watch) out[2], f.get("hasFigures") != 0, f.get("pool"),
+                f.get("solverSteps").longValue(), Cause.values()[whole[1]], (String) out[3], (String) out[4],
+                (String) out[5], f);
     }
 
     private static byte[] bytes(Path p) {

@@ -1,7 +1,9 @@
 package foamfreeze.results;
 
 
+import foamfreeze.engine.Figures;
 import foamfreeze.settings.FoamSettings;
+import foamfreeze.settings.NumberText;
 import foamfreeze.settings.SettingsFile;
 import java.io.IOException;
 import java.nio.file.Path;
@@ -10,6 +12,7 @@ import java.time.temporal.ChronoUnit;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 
 /**
  * The record of a run: a settings file holding every setting exactly as the run used it, so that
@@ -69,6 +72,23 @@ public final class RunRecord {
         c.addAll(more);
         c.add("report: " + files.report() + " (fileName below names a new one beside this record)");
         AtomicFile.write(destination, tmp -> SettingsFile.save(used, tmp, c));
+    }
+
+    /**
+     * The lines of every figure of a run's result, as the engine's table names them: a header, then
+     * "figure: KEY = VALUE UNIT" each (the value exact when read back).
+     */
+    public static List<String> figureLines(Map<String, Double> figures) {
+        List<String> out = new ArrayList<>();
+        out.add("figures: every figure of the run's result, by the engine's key");
+        for (Figures.Row row : Figures.rows()) {
+            Double v = figures.get(row.key());
+            if (v == null) {
+                continue;
+            }
+            out.add("figure: " + row.key() + " = " + NumberText.format(v) + (row.unit().isEmpty() ? "" : " " + row.unit()));
+        }
+        return out;
     }
 
     /** "run.rerun.txt" beside "run.txt". */

@@ -54,6 +54,9 @@ public final class RunResults {
                 CsvTable.addComment(writing.fronts(), "# " + estimate.line(simulation.settings.numSpace));
             }
         }
+        if (simulation.result() != null) {
+            more.addAll(RunRecord.figureLines(simulation.result().figures()));
+        }
         RunRecord.write(files, simulation.settings, facts, writing.record(), more);
     }
 }
