@@ -298,6 +298,17 @@ typedef struct ff_warning {
     const ff_watch* watch; // what the warning's words are made of
 } ff_warning;
 
+// The words of a warning, as every front end prints them, from the watch's numbers (its wetLimit
+// and poolBottom included). Returns out.
+char* ff_warning_text(ff_warning_kind kind, const ff_watch* watch, char* out, size_t size);
+// The wettest the column has been (watch->wetMax...) when it is above 1, in the same words.
+char* ff_wettest_text(const ff_watch* watch, char* out, size_t size);
+// A simulated time in s, min or h, whichever reads best, switching at 2 min and 2 h ("12.5 s",
+// "20.1 min", "5.03 h").
+char* ff_duration_text(double seconds, char* out, size_t size);
+// A simulated time to the step: "70.35 s" below two minutes, else "2.50 h (9000 s)".
+char* ff_time_text(double seconds, char* out, size_t size);
+
 // What hears a run, on its thread. Every callback may be null.
 typedef struct ff_listener {
     void* context;

@@ -99,5 +99,11 @@ typedef struct api_run_job {
 ff_status api_run(const api_run_job* job, ff_result* result);
 // The watch as the engine's array of its values (engine_watch_value order).
 void api_watch_values(const ff_watch* watch, double* values);
+// And back: a watch from those values (its wet limit and pool bottom are not among them).
+void api_watch_from_values(const double* values, ff_watch* watch);
+
+// The shortest significant digits that read back as value (> 0), and the decimal exponent of
+// the first: value = 0.d1d2d3... x 10^(exponent + 1).
+void api_shortest_digits(double value, std::string* digits, int* exponent);
 
 #endif

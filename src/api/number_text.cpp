@@ -10,11 +10,11 @@
 
 #include <string>
 
-namespace {
+#include "api.h"
 
 // The shortest significant digits that read back as value (> 0), and the decimal exponent of
 // the first: value = 0.d1d2d3... x 10^(exponent + 1).
-void shortest_digits(double value, std::string* digits, int* exponent)
+void api_shortest_digits(double value, std::string* digits, int* exponent)
 {
     char text[64];
     for (int precision = 1; precision <= 17; precision++) {
@@ -28,6 +28,8 @@ void shortest_digits(double value, std::string* digits, int* exponent)
         if (*p >= '0' && *p <= '9') digits->push_back(*p);
     while (digits->size() > 1 && digits->back() == '0') digits->pop_back();
 }
+
+namespace {
 
 // Plain decimal notation of digits x 10^exponent, with at least one digit after the point when
 // keepPoint says so.
@@ -71,7 +73,7 @@ extern "C" char* ff_number_text(double value, char* out, size_t size)
         const std::string sign = value < 0 ? "-" : "";
         std::string digits;
         int exponent;
-        shortest_digits(fabs(value), &digits, &exponent);
+        api_shortest_digits(fabs(value), &digits, &exponent);
         // The three forms a reader knows: the runtime's usual one (plain from 1e-3 to 1e7, else
         // "1.0E-9"), plain down to 1e-6 ("0.000001", else "1e-9", "1e10"), and the exponent form.
         const double magnitude = fabs(value);

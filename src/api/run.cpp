@@ -347,6 +347,37 @@ void api_watch_values(const ff_watch* w, double* v)
     v[WATCH_OVERFULL_DEPTH] = w->overfullDepth;
 }
 
+void api_watch_from_values(const double* v, ff_watch* w)
+{
+    memset(w, 0, sizeof *w);
+    w->time = v[WATCH_TIME];
+    w->column.upper = v[WATCH_UPPER];
+    w->column.lower = v[WATCH_LOWER];
+    w->column.frozenShare = v[WATCH_FROZEN_SHARE];
+    w->column.liquid = v[WATCH_LIQUID];
+    w->liquidStart = v[WATCH_LIQUID_START];
+    w->column.warmest = v[WATCH_WARMEST];
+    w->wetMax = v[WATCH_WET_MAX];
+    w->wetMaxDepth = v[WATCH_WET_MAX_DEPTH];
+    w->wetMaxTime = v[WATCH_WET_MAX_TIME];
+    w->wetThickness = v[WATCH_WET_THICKNESS];
+    w->wetThicknessMax = v[WATCH_WET_THICKNESS_MAX];
+    w->wetSince = v[WATCH_WET_SINCE];
+    w->wetSinceFraction = v[WATCH_WET_SINCE_FRACTION];
+    w->wetSinceDepth = v[WATCH_WET_SINCE_DEPTH];
+    w->zigzagTime = v[WATCH_ZIGZAG_TIME];
+    w->zigzagDepth = v[WATCH_ZIGZAG_DEPTH];
+    w->zigzagAmplitude = v[WATCH_ZIGZAG_AMPLITUDE];
+    w->zigzagWarmest = v[WATCH_ZIGZAG_WARMEST];
+    w->ceiling = v[WATCH_CEILING];
+    w->frozenTime = v[WATCH_FROZEN_TIME];
+    w->frozenDepth = v[WATCH_FROZEN_DEPTH];
+    w->saveEvery = v[WATCH_SAVE_EVERY];
+    w->overfullTime = v[WATCH_OVERFULL_TIME];
+    w->overfullFraction = v[WATCH_OVERFULL_FRACTION];
+    w->overfullDepth = v[WATCH_OVERFULL_DEPTH];
+}
+
 // The result's scalar figures, as every front end lists them: a new figure of the result is its
 // field, where it is computed above, and its row here.
 #define FIGURE(key, unit, type, field, help)                                                       \

@@ -445,7 +445,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
     if (stringClass == NULL || objectClass == NULL) return JNI_ERR;
     // Without the application's class (a caller of cppCalc alone) there is nothing to bind.
     if (nativeApi != NULL
-        && env->RegisterNatives(nativeApi, methods, sizeof methods / sizeof methods[0]) != 0)
+        && (env->RegisterNatives(nativeApi, methods, sizeof methods / sizeof methods[0]) != 0
+            || !bind_native_words(env, nativeApi)))
         env->ExceptionClear();
     if (!bind_native_run(env)) env->ExceptionClear();
     return JNI_VERSION_1_8;

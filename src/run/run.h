@@ -171,6 +171,8 @@ R guarded(JNIEnv* env, F body)
 // Binds NativeRun's natives and caches what they need, when the library loads; 0 when the
 // application's classes are not there.
 int bind_native_run(JNIEnv* env);
+// Binds NativeApi's natives of the engine's words (native_words.cpp); 0 when it cannot.
+int bind_native_words(JNIEnv* env, jclass nativeApi);
 #endif
 
 #endif

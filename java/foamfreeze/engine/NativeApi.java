@@ -72,4 +72,19 @@ public final class NativeApi {
 
     /** The message of a failed step with the cause the advice finds. */
     public static native String explain(double[] real, long[] whole, String[] text, String message);
+
+    /**
+     * The words of a warning of the run's watch (kind: the ordinal of {@link RunListener.Warning}),
+     * as every front end prints them; {@code watch} holds its values in the library's order.
+     */
+    public static native String warningText(int kind, double[] watch, double wetLimit, boolean poolBottom);
+
+    /** The wettest the column has been, when it is above 1, in the same words. */
+    public static native String wettestText(double[] watch);
+
+    /** A simulated time in s, min or h, whichever reads best ("12.5 s", "20.1 min", "5.03 h"). */
+    public static native String durationText(double seconds);
+
+    /** A simulated time to the step: "70.35 s" below two minutes, else "2.50 h (9000 s)". */
+    public static native String timeText(double seconds);
 }

@@ -43,9 +43,12 @@ public final class Watch {
     public final double overfullFraction;
     public final double overfullDepth;
 
+    private final double[] values;
+
     /** The values in the library's order. */
     public Watch(double[] v) {
         double[] a = v.clone();
+        values = a;
         int k = 0;
         time = a[k++];
         upper = a[k++];
@@ -73,6 +76,11 @@ public final class Watch {
         overfullTime = a[k++];
         overfullFraction = a[k++];
         overfullDepth = a[k++];
+    }
+
+    /** The values in the library's order, as the constructor took them. */
+    public double[] values() {
+        return values.clone();
     }
 
     /** A fresh array for the library, NaN until it writes. */

@@ -1,7 +1,5 @@
 package foamfreeze.engine;
 
-import foamfreeze.settings.NumberText;
-import java.util.Locale;
 import java.util.function.Consumer;
 
 /**
@@ -65,44 +63,29 @@ public final class WetLayer {
         return latest.wet() ? warning(latest, limit, pool) : null;
     }
 
-    /** "after 70.35 s the liquid fraction reached ..." at the exact step. */
+    /** "after 70.35 s the liquid fraction reached ..." at the exact step, in the engine's words. */
     public static String warning(Watch w, double limit, boolean pool) {
-        return String.format(Locale.ROOT, "after %s the liquid fraction reached %.3g at %.2f cm from the top, above "
-                + "wetLimit %s: the bubbles no longer touch there and the model no longer describes a foam%s",
-                exact(w.wetSince), w.wetSinceFraction, 100 * w.wetSinceDepth, NumberText.format(limit),
-                pool ? "" : " (bottom=pool with scheme=implicit lets the liquid run into a pool)");
+        return NativeApi.warningText(RunListener.Warning.WET_LIMIT.ordinal(), w.values(), limit, pool);
     }
 
     /** "liquid fraction 1.45 at 9.90 cm after 40 s: more liquid than volume, the foam model does not hold there". */
     public static String breakdown(Watch w) {
-        return String.format(Locale.ROOT, "liquid fraction %.3g at %.2f cm after %s: more liquid than volume, the foam "
-                + "model does not hold there", w.wetMax, 100 * w.wetMaxDepth, exact(w.wetMaxTime));
+        return NativeApi.wettestText(w.values());
     }
 
     /** The same at the step where a liquid fraction first passed 1. */
     public static String firstBreakdown(Watch w) {
-        if (Double.isNaN(w.overfullTime)) {
-            return breakdown(w);
-        }
-        return String.format(Locale.ROOT, "liquid fraction %.3g at %.2f cm after %s: more liquid than volume, the foam "
-                + "model does not hold there", w.overfullFraction, 100 * w.overfullDepth, exact(w.overfullTime));
+        return NativeApi.warningText(RunListener.Warning.OVERFULL.ordinal(), w.values(), Double.NaN, false);
     }
 
     /** The odd-even zig-zag: when, where, how large, and the cure. */
     public static String zigzag(Watch w) {
-        return String.format(Locale.ROOT, "odd-even zig-zag of the explicit scheme from %s on: at %.2f cm neighbouring "
-                + "temperatures alternate by %.2f K (warmest %.2f K, the column started or is held at most at %.2f K); "
-                + "the temperatures there are not to be trusted: use a finer grid (numSpace), a smaller step "
-                + "(timeInterv) or scheme=implicit", exact(w.zigzagTime), 100 * w.zigzagDepth, 2 * w.zigzagAmplitude,
-                w.zigzagWarmest, w.ceiling);
+        return NativeApi.warningText(RunListener.Warning.ZIGZAG.ordinal(), w.values(), Double.NaN, false);
     }
 
     /** A simulated time to the step: "70.35 s", or in min or h beyond two minutes. */
     public static String exact(double seconds) {
-        if (Math.abs(seconds) < 120) {
-            return String.format(Locale.ROOT, "%s s", NumberText.format(Math.round(seconds * 1e6) / 1e6));
-        }
-        return Snapshot.duration(seconds) + " (" + NumberText.format(Math.round(seconds * 1e3) / 1e3) + " s)";
+        return NativeApi.timeText(seconds);
     }
 
     /** Seconds into the run when the limit was first passed; NaN while it has not been. */
