@@ -103,7 +103,7 @@ double round_half_up(double value)
     if (value >= limit) return limit;
     if (value <= -limit) return -limit;
     const double f = floor(value);
-    return value - f >= 0.5 ? f + 1 : f;
+    return (value - f >= 0.5 ? f + 1 : f) + 0.0; // a whole number has no sign at zero
 }
 
 std::string duration(double seconds)

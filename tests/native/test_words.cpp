@@ -112,6 +112,7 @@ TEST(Words, Times)
         double seconds;
         const char *duration, *time;
     } cases[] = {{0, "0.0 s", "0 s"},
+                 {-0.0, "-0.0 s", "0 s"},
                  {12.5, "12.5 s", "12.5 s"},
                  {70.35, "70.4 s", "70.35 s"},
                  {119.96, "120.0 s", "119.96 s"},
