@@ -40,6 +40,9 @@ class Run:
                     quarters of the freezing time) and why (the reason where none was made);
                     None where accuracy is 0
     warnings        what the checks and the stability advice warned of, as the runner warns
+    watch_warnings  what the engine's watch warned of during the run, in the runner's words:
+                    the wet limit passed, a liquid fraction above 1, the explicit scheme's
+                    zig-zag; each once, in the order they came
     auto            what "auto" chose for numSpace and timeInterv, as the runner says it
     watch           what the engine watched over the run: the wettest liquid fraction (where,
                     when), the over-wet layer, the zig-zag, the overfull node (NaN: none)
@@ -53,7 +56,7 @@ class Run:
 
     def __init__(self, settings, report, profiles_csv, fronts_csv, outcome, message="",
                  iterations=None, wall_time=None, pool_depth=None, solver_steps=None,
-                 warnings=(), auto=(), note="", source=None, watch=None):
+                 warnings=(), auto=(), note="", source=None, watch=None, watch_warnings=()):
         # report and the tables: their bytes, or the files that hold them, read when first asked
         self.settings = dict(settings)
         self._data = {"report": report, "profiles": profiles_csv, "fronts": fronts_csv}
@@ -65,6 +68,7 @@ class Run:
         self.warnings = list(warnings)
         self.auto = list(auto)
         self.watch = dict(watch or {})
+        self.watch_warnings = list(watch_warnings)
         self.figures = {}
         self.note = note
         self.source = source
@@ -216,22 +220,25 @@ class _Progress:
             self.bar.close()
 
 
-def run(settings=None, *, progress=True, on_frame=None, **overrides):
+def run(settings=None, *, progress=True, on_frame=None, on_warning=None, **overrides):
     """Runs one column and returns its ``Run``.
 
     settings: a mapping (or ``defaults()``) of values, or the path of a settings file (the
     runner's ``--settings FILE``, a run's NAME.run.properties); overrides: more values by key, e.g.
     ``run(foamHeight=0.02, scheme="implicit")``. Every setting not given has its default.
     progress: a tqdm bar (terminal or notebook). on_frame: called with a ``Frame`` at every
-    refresh, for live plots. Ctrl-C stops the run cleanly, then raises KeyboardInterrupt.
+    refresh, for live plots. on_warning: called with the words of each warning of the engine's
+    watch as it happens (the runner's "warning: ..." lines, each kind once; ``Run.watch_warnings``
+    keeps them). Ctrl-C stops the run cleanly, then raises KeyboardInterrupt.
     Raises SettingsError (a ValueError) naming every bad key, value and rule.
     """
     values, warnings, auto = _settings.checked(settings, **overrides)
     return run_checked(values, _engine.StopToken(), progress=progress, on_frame=on_frame,
-                       warnings=_settings.warnings_of(values, warnings), auto=auto)
+                       on_warning=on_warning, warnings=_settings.warnings_of(values, warnings), auto=auto)
 
 
-def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=()):
+def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=(),
+                on_warning=None):
     """A run of checked values (auto chosen); the token stops it from another thread."""
     bar = _Progress(progress)
     callback = None
@@ -248,7 +255,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     try:
         start = time.perf_counter()
         result = _engine.run(_settings.engine_values(values), report, profiles, fronts, token,
-                             callback)
+                             callback, on_warning)
         wall = time.perf_counter() - start
         if result["status"] not in ("done", "failed", "aborted"):
             problem = _settings.Problem(None, None, result["message"])
@@ -276,7 +283,7 @@ def run_checked(values, token, progress=False, on_frame=None, warnings=(), auto=
     r = Run(values, report, profiles, fronts_bytes, warnings=warnings, auto=auto,
             outcome="", message=message, iterations=result["iterations"], wall_time=wall,
             pool_depth=result["pool_depth_m"], solver_steps=result["solver_steps"],
-            watch=result["watch"],
+            watch=result["watch"], watch_warnings=result["watch_warnings"],
             note=result["note"])
     r.outcome = result["end"]
     # The table's own values ("frozen" is a bool in the result, a count here as in the record).

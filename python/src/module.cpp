@@ -194,7 +194,9 @@ struct listener {
     int mainThread;  // signals reach Python only on its main thread: only there are they checked
     int interrupted; // 1 once a signal handler raised: the run stops, the error waits
     py::error_already_set* error;
-    int frames; // seen so far
+    int frames;                      // seen so far
+    py::object on_warning;           // callable(text) -> None, or None
+    std::vector<std::string> warned; // the watch's warnings in the engine's words, as they came
 };
 
 int listener_keep_going(void* context)
@@ -247,6 +249,23 @@ int listener_frame(void* context, const ff_frame* f)
         l->interrupted = 1;
     }
     return 1;
+}
+
+// A warning of the watch, once each kind: its words kept for the result and, with the GIL, given
+// to on_warning; an exception there stops the run as one in on_refresh does.
+void listener_warning(void* context, const ff_warning* w)
+{
+    listener* l = (listener*)context;
+    char text[1024];
+    l->warned.push_back(ff_warning_text(w->kind, w->watch, text, sizeof text));
+    if (l->interrupted || l->on_warning.is_none()) return;
+    py::gil_scoped_acquire gil;
+    try {
+        l->on_warning(l->warned.back());
+    } catch (py::error_already_set& e) {
+        l->error = new py::error_already_set(std::move(e));
+        l->interrupted = 1;
+    }
 }
 
 const char* status_name(ff_status status)
@@ -317,7 +336,8 @@ const char* cause_name(ff_cause cause)
 
 // One run into report, profiles and fronts through ff_run, the GIL released while it works.
 py::dict run(const py::dict& settings, const std::string& report, const std::string& profiles,
-             const std::string& fronts, stop_token& token, py::object on_refresh)
+             const std::string& fronts, stop_token& token, py::object on_refresh,
+             py::object on_warning)
 {
     ff_values values;
     std::vector<std::string> words;
@@ -327,11 +347,12 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
                                    .attr("main_thread")()
                                    .attr("ident")
                                    .cast<unsigned long>();
-    listener l = {&token, on_refresh, mainThread, 0, NULL, 0};
+    listener l = {&token, on_refresh, mainThread, 0, NULL, 0, on_warning, {}};
     ff_listener heard = {};
     heard.context = &l;
     heard.keep_going = listener_keep_going;
     heard.frame = listener_frame;
+    heard.warning = listener_warning;
     const ff_outputs outputs = {report.c_str(), profiles.c_str(), fronts.c_str(), NULL};
     std::unique_ptr<ff_result> result(new ff_result());
     {
@@ -372,6 +393,9 @@ py::dict run(const py::dict& settings, const std::string& report, const std::str
     out["solver_steps"] = r.hasFigures ? py::object(py::int_(r.solverSteps)) : py::none();
     out["note"] = std::string(r.note);
     out["watch"] = watch_dict(&r.watch);
+    py::list warned;
+    for (const std::string& text : l.warned) warned.append(text);
+    out["watch_warnings"] = warned;
     return out;
 }
 
@@ -427,5 +451,6 @@ PYBIND11_MODULE(_engine, m)
           "The estimated error of the run's time to full freezing, from coarser runs.");
     m.def("run", &run, py::arg("settings"), py::arg("report"), py::arg("profiles"),
           py::arg("fronts"), py::arg("token"), py::arg("on_refresh") = py::none(),
+          py::arg("on_warning") = py::none(),
           "One run of the engine into the report and its two tables.");
 }

@@ -160,3 +160,26 @@ def test_every_figure_of_the_engine_table_reaches_the_run_by_its_key(short):
     assert math.isnan(run.figures["frozenTime"]) and run.figures["frozen"] == 0
     assert run.figures["wetMax"] == run.watch["wettest_fraction"]
     assert "# figure: iterations = 51\n" in foamfreeze._files.record_text(run, "/tmp/r.txt")
+
+
+def test_a_wet_run_hears_the_wet_limit_passed_once_in_the_runners_words(runner, tmp_path):
+    # A closed implicit column this wet passes wetLimit at its first step, then 1 in its last node.
+    wet = {"scheme": "implicit", "numSpace": 50, "phiD": 1e-7, "timeInterv": 10.0, "maxIter": 100,
+           "plotFreq": 1000}
+    heard = []
+    run = foamfreeze.run(progress=False, on_warning=heard.append, **wet)
+    assert heard == run.watch_warnings
+    passed = [w for w in heard if "above wetLimit" in w]
+    assert len(passed) == 1 and passed[0].startswith("after 10 s the liquid fraction reached "), heard
+    assert any(w.startswith("liquid fraction ") for w in heard), heard
+    done = runner("run", *[a for k, v in wet.items() for a in ("--set", f"{k}={v}")],
+                  "--report", str(tmp_path / "r.txt"))
+    for w in heard:
+        assert "warning: " + w in done.stderr, done.stderr
+
+
+def test_an_error_in_on_warning_stops_the_run_and_is_raised(short):
+    def fail(text):
+        raise RuntimeError("heard: " + text)
+    with pytest.raises(RuntimeError, match="heard: after "):
+        foamfreeze.run(progress=False, on_warning=fail, wetLimit=0.001, **short)
