@@ -1,11 +1,12 @@
 package foamfreeze.settings;
 
+import foamfreeze.engine.NativeApi;
 import java.util.Locale;
 
 /**
  * Lengths of time as every part of the program writes them: in s, min or h, whichever reads best,
- * switching at 2 min and 2 h. The one place that decides the units of a time, for text and for
- * the time axis of the plots.
+ * switching at 2 min and 2 h. A time's text is the engine's, so that the library's warnings and
+ * the application write it alike; the unit here serves the time axis of the plots and estimates.
  */
 public final class Duration {
     /** A unit of time: its name and its length in seconds. */
@@ -30,16 +31,9 @@ public final class Duration {
     private Duration() {
     }
 
-    /** "12.5 s", "20.1 min", "5.03 h": a simulated time, with the digits a reader compares. */
+    /** "12.5 s", "20.1 min", "5.03 h": a simulated time, with the digits a reader compares, in the engine's words. */
     public static String text(double seconds) {
-        if (!Double.isFinite(seconds)) {
-            return seconds + " s";
-        }
-        Unit u = Unit.of(seconds);
-        if (u == Unit.H && Math.abs(seconds) >= 3600e6) {
-            return NumberText.format(seconds) + " s";
-        }
-        return String.format(Locale.ROOT, u == Unit.H ? "%.2f %s" : "%.1f %s", seconds / u.seconds, u.name);
+        return NativeApi.durationText(seconds);
     }
 
     /** "40 s", "12 min", "3.5 h": an estimate, such as the time a sweep has left. */

@@ -51,7 +51,19 @@ class WetLayerWordsTest {
         if (Math.abs(seconds) < 120) {
             return String.format(Locale.ROOT, "%s s", NumberText.format(Math.round(seconds * 1e6) / 1e6));
         }
-        return Duration.text(seconds) + " (" + NumberText.format(Math.round(seconds * 1e3) / 1e3) + " s)";
+        return duration(seconds) + " (" + NumberText.format(Math.round(seconds * 1e3) / 1e3) + " s)";
+    }
+
+    /** How Java wrote a simulated time in s, min or h before the engine did. */
+    static String duration(double seconds) {
+        if (!Double.isFinite(seconds)) {
+            return seconds + " s";
+        }
+        Duration.Unit u = Duration.Unit.of(seconds);
+        if (u == Duration.Unit.H && Math.abs(seconds) >= 3600e6) {
+            return NumberText.format(seconds) + " s";
+        }
+        return String.format(Locale.ROOT, u == Duration.Unit.H ? "%.2f %s" : "%.1f %s", seconds / u.seconds, u.name);
     }
 
     static String wet(Watch w, double limit, boolean pool) {
@@ -110,7 +122,7 @@ class WetLayerWordsTest {
             7199.99, 7200, 9000, 12345.678, -300, 3.6e9, 1e12, 1.0 / 3, 2.0 / 3 * 1e4, Double.NaN,
             Double.POSITIVE_INFINITY};
         for (double t : seconds) {
-            assertEquals(Duration.text(t), NativeApi.durationText(t), "duration of " + t);
+            assertEquals(duration(t), Duration.text(t), "duration of " + t);
             assertEquals(time(t), WetLayer.exact(t), "time of " + t);
         }
     }
