@@ -178,11 +178,11 @@ void estimate_on(const settings_values* settings, settings_values* coarse,
 }
 
 // Where the explicit scheme's coarser grids cannot run, its run's error is measured against the
-// converged value of the same column on the implicit scheme (its own estimate from three grids,
-// refined until that estimate is under a tenth of what it measures: of accuracy or of the run's
-// error, whichever is larger). The explicit run is second order, the implicit's extrapolation
-// far closer on the same grids: the default column freezes 0.06 % early on 150 explicit
-// intervals, and the implicit's 50/100/200 are converged to 0.007 %.
+// converged value of the same column on the implicit scheme: its own estimate from three grids,
+// refined until that estimate is under a tenth of what it measures (of accuracy or of the run's
+// error, whichever is larger). The implicit's estimate alone can be too sure of itself (the 2 cm
+// column on 50/100/200 says 0.0023 % and is 0.02 % off), so where the grids before it also showed
+// an order, the move of the converged value from theirs counts as well.
 const int implicit_first = 100;   // the finest grid of the implicit's first estimate
 const int implicit_finest = 1600; // and of its last
 const double implicit_share = 0.1;
@@ -196,7 +196,9 @@ int against_implicit(const settings_values* settings, const scheme_values* schem
     const double wanted = scheme->real[SCHEME_SETTING_ACCURACY];
     engine_estimate last;
     last.made = 0;
-    for (int grid = implicit_first; grid <= implicit_finest; grid *= 2) {
+    double spread = NAN; // last's uncertainty, relative
+    bool held = false;   // whether it is under its share
+    for (int grid = implicit_first; grid <= implicit_finest && !held; grid *= 2) {
         settings_values fine = *settings;
         fine.whole[SETTING_NUM_SPACE] = grid;
         settings_values coarse[2];
@@ -207,9 +209,12 @@ int against_implicit(const settings_values* settings, const scheme_values* schem
             if (!last.made) snprintf(last.why, sizeof last.why, "%s", tried.why);
             break;
         }
+        spread = tried.error;
+        if (last.made && !last.conservative && !tried.conservative)
+            spread = fmax(spread, fabs(tried.converged - last.converged) / tried.converged);
         last = tried;
         const double error = fabs(fineTime - tried.converged) / tried.converged;
-        if (!tried.conservative && tried.error <= implicit_share * fmax(wanted, error)) break;
+        held = !tried.conservative && spread <= implicit_share * fmax(wanted, error);
     }
     if (!last.made) {
         snprintf(e->why, sizeof e->why,
@@ -219,17 +224,17 @@ int against_implicit(const settings_values* settings, const scheme_values* schem
         return 0;
     }
     *e = last;
-    *uncertainty = last.error;
+    *uncertainty = spread;
     e->error = fabs(fineTime - last.converged) / last.converged;
     e->times[0] = fineTime;
     e->frontsError = NAN;
     e->why[0] = '\0';
-    if (last.conservative || last.error > implicit_share * fmax(wanted, e->error))
-        snprintf(
-            e->why, sizeof e->why,
-            "the implicit scheme's own estimate on %d/%d/%d, the finest it tries, is %.2g %%%s",
-            last.grids[2], last.grids[1], last.grids[0], 100 * last.error,
-            last.conservative ? " (no order shown: the whole move, on the safe side)" : "");
+    if (!held)
+        snprintf(e->why, sizeof e->why,
+                 "the implicit scheme's converged value on %d/%d/%d, the finest it tries, is "
+                 "uncertain by %.2g %%%s",
+                 last.grids[2], last.grids[1], last.grids[0], 100 * spread,
+                 last.conservative ? " (no order shown: the whole move, on the safe side)" : "");
     return 1;
 }
 
