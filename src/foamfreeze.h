@@ -165,7 +165,8 @@ int ff_advise_auto(ff_values* values, int numSpace, int timeInterv, ff_auto* out
 // The estimated discretisation error of the time to full freezing and of the fronts: the same
 // column solved on coarser grids without outputs (half and a quarter as fine; the explicit scheme
 // a third and a ninth, under an eighth of its run), Richardson extrapolation with the order they
-// show. The solutions are kept for the process's later estimates: a run's estimate after auto
+// show. An explicit run whose coarser grids have no stable step (most columns taller than a few
+// cm) is measured against the implicit scheme's converged value where its own time is given. The solutions are kept for the process's later estimates: a run's estimate after auto
 // chose its grid solves nothing again.
 typedef struct ff_estimate {
     int asked;        // 1: accuracy > 0 asked for it; 0: off
@@ -181,6 +182,12 @@ typedef struct ff_estimate {
     // alone (1) where the run's grid was not solved again.
     double frontsError;
     int frontsFromCoarser;
+    // 1: an explicit run whose coarser grids cannot run, measured against the same column solved
+    // by the implicit scheme: grids are the implicit's, times[0] the run's own and times[1..2] the
+    // implicit's on grids[1..2], converged and order the implicit's, error |run - converged| /
+    // converged, uncertainty the implicit's own estimated error (relative); the fronts not made.
+    int fromImplicit;
+    double uncertainty; // NaN unless fromImplicit
     char why[768]; // why it was not made, why it is conservative, or that accuracy 0 turned it off
 } ff_estimate;
 

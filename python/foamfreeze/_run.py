@@ -37,8 +37,10 @@ class Run:
     error_estimate  the estimated error of freezing_time (accuracy > 0): a dict of made,
                     error (relative), converged_time (s), order, grids, times, conservative,
                     fronts_error (m: the largest of both fronts at a quarter, half and three
-                    quarters of the freezing time) and why (the reason where none was made);
-                    None where accuracy is 0
+                    quarters of the freezing time), from_implicit and uncertainty (an explicit
+                    run whose coarser grids cannot run, against the implicit scheme's converged
+                    value, within its relative uncertainty) and why (the reason where none was
+                    made); None where accuracy is 0
     warnings        what the checks and the stability advice warned of, as the runner warns
     watch_warnings  what the engine's watch warned of during the run, in the runner's words:
                     the wet limit passed, a liquid fraction above 1, the explicit scheme's

@@ -182,6 +182,8 @@ py::object estimate(const py::dict& settings, double fineTime)
     out["order"] = e.order;
     out["grids"] = py::make_tuple(e.grids[0], e.grids[1], e.grids[2]);
     out["times"] = py::make_tuple(e.times[0], e.times[1], e.times[2]);
+    out["from_implicit"] = (bool)e.fromImplicit;
+    out["uncertainty"] = e.uncertainty;
     out["why"] = std::string(e.why);
     return out;
 }

@@ -31,10 +31,12 @@ def test_a_run_is_the_runners_to_the_last_bit(runner, tmp_path, case):
     assert done.returncode == 0, done.stderr
     assert run.report_bytes == (tmp_path / "r.txt").read_bytes()
     # The estimate of the time to full freezing, as the runner says it; the default explicit grid
-    # of 150 has no stable coarser grid, and says why.
+    # of 150 has no stable coarser grid and is measured against the implicit scheme.
     estimate = run.error_estimate
     if case == "defaults":
-        assert not estimate["made"] and "no stable explicit step" in estimate["why"]
+        assert estimate["made"] and estimate["from_implicit"], estimate
+        assert estimate["uncertainty"] < estimate["error"] < 0.01, estimate
+        assert f"estimated error {100 * estimate['error']:.2g} %" in done.stdout
     else:
         assert estimate["made"] and 0 < estimate["error"] < 0.05, estimate
         assert f"estimated error {100 * estimate['error']:.2g} %" in done.stdout

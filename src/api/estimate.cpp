@@ -177,6 +177,67 @@ void estimate_on(const settings_values* settings, settings_values* coarse,
     engine_estimate_runs(solved, fineTime, e);
 }
 
+// Where the explicit scheme's coarser grids cannot run, its run's error is measured against the
+// converged value of the same column on the implicit scheme: its own estimate from three grids,
+// refined until that estimate is under a tenth of what it measures (of accuracy or of the run's
+// error, whichever is larger). The implicit's estimate alone can be too sure of itself (the 2 cm
+// column on 50/100/200 says 0.0023 % and is 0.02 % off), so where the grids before it also showed
+// an order, the move of the converged value from theirs counts as well.
+const int implicit_first = 100;   // the finest grid of the implicit's first estimate
+const int implicit_finest = 1600; // and of its last
+const double implicit_share = 0.1;
+
+int against_implicit(const settings_values* settings, const scheme_values* scheme, double fineTime,
+                     engine_estimate* e, double* uncertainty)
+{
+    scheme_values implicit = *scheme;
+    implicit.choice[SCHEME_SETTING_SCHEME] = SCHEME_IMPLICIT;
+    const api_scheme* chosen = api_scheme_of(&implicit);
+    const double wanted = scheme->real[SCHEME_SETTING_ACCURACY];
+    engine_estimate last;
+    last.made = 0;
+    double spread = NAN; // last's uncertainty, relative
+    bool held = false;   // whether it is under its share
+    for (int grid = implicit_first; grid <= implicit_finest && !held; grid *= 2) {
+        settings_values fine = *settings;
+        fine.whole[SETTING_NUM_SPACE] = grid;
+        settings_values coarse[2];
+        engine_estimate tried;
+        if (!engine_estimate_coarser(&fine, chosen->stepper, coarse, &tried)) break;
+        estimate_on(&fine, coarse, &implicit, chosen, NAN, &tried);
+        if (!tried.made) {
+            if (!last.made) snprintf(last.why, sizeof last.why, "%s", tried.why);
+            break;
+        }
+        spread = tried.error;
+        if (last.made && !last.conservative && !tried.conservative)
+            spread = fmax(spread, fabs(tried.converged - last.converged) / tried.converged);
+        last = tried;
+        const double error = fabs(fineTime - tried.converged) / tried.converged;
+        held = !tried.conservative && spread <= implicit_share * fmax(wanted, error);
+    }
+    if (!last.made) {
+        snprintf(e->why, sizeof e->why,
+                 "no error estimate: the coarser explicit grids cannot run, nor the implicit "
+                 "scheme's: %.120s",
+                 last.why);
+        return 0;
+    }
+    *e = last;
+    *uncertainty = spread;
+    e->error = fabs(fineTime - last.converged) / last.converged;
+    e->times[0] = fineTime;
+    e->frontsError = NAN;
+    e->why[0] = '\0';
+    if (!held)
+        snprintf(e->why, sizeof e->why,
+                 "the implicit scheme's converged value on %d/%d/%d, the finest it tries, is "
+                 "uncertain by %.2g %%%s",
+                 last.grids[2], last.grids[1], last.grids[0], 100 * spread,
+                 last.conservative ? " (no order shown: the whole move, on the safe side)" : "");
+    return 1;
+}
+
 } // namespace
 
 void api_estimate_forget(void)
@@ -208,9 +269,13 @@ extern "C" int ff_estimate_error(const ff_values* values, double fineTime, ff_es
     const api_scheme* chosen = api_scheme_of(&scheme);
     engine_estimate e;
     settings_values coarse[2];
-    if (engine_estimate_coarser(&settings, chosen->stepper, coarse, &e)
-        && stable_steps(&settings, &scheme, chosen, coarse, &e))
-        estimate_on(&settings, coarse, &scheme, chosen, fineTime, &e);
+    const int coarserRun = engine_estimate_coarser(&settings, chosen->stepper, coarse, &e)
+                           && stable_steps(&settings, &scheme, chosen, coarse, &e);
+    if (coarserRun) estimate_on(&settings, coarse, &scheme, chosen, fineTime, &e);
+    // auto's checks (no time given) keep to the explicit grids: each would solve the run again.
+    out->uncertainty = NAN;
+    if (!coarserRun && chosen->stepper == &engine_explicit && isfinite(fineTime))
+        out->fromImplicit = against_implicit(&settings, &scheme, fineTime, &e, &out->uncertainty);
     out->made = e.made;
     out->conservative = e.conservative;
     for (int k = 0; k < 3; k++) {

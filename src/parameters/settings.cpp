@@ -76,8 +76,8 @@ extern "C" constexpr setting_row settings_rows[SETTING_ROWS] = {
                 "node there"),
     {{"accuracy", FF_REAL, "D", "", "0.01", 0.01, FF_RULE_NONNEGATIVE, SCHEME, "accuracy",
       "relative error wanted of the time to full freezing, estimated from two coarser grids (a "
-      "half and a quarter of the intervals; a third and a ninth for the explicit scheme); 0: no "
-      "estimate",
+      "half and a quarter of the intervals; a third and a ninth for the explicit scheme, or where "
+      "those have no stable step, against the implicit scheme's converged value); 0: no estimate",
       IMPLICIT, ""},
      -1,
      SCHEME_SETTING_ACCURACY,

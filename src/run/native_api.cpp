@@ -356,7 +356,9 @@ jobjectArray estimate_answer(JNIEnv* env, jdoubleArray real, jlongArray whole, j
                               e.converged,
                               e.error,
                               e.frontsError,
-                              (double)e.frontsFromCoarser};
+                              (double)e.frontsFromCoarser,
+                              (double)e.fromImplicit,
+                              e.uncertainty};
     const jsize count = (jsize)(sizeof numbers / sizeof numbers[0]);
     jobjectArray out = env->NewObjectArray(2, objectClass, NULL);
     jdoubleArray figures = out ? env->NewDoubleArray(count) : NULL;

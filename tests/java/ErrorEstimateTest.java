@@ -56,11 +56,12 @@ class ErrorEstimateTest {
     }
 
     @Test
-    void theExplicitRunStaysAsItIsAndSaysWhyWhereItCannotEstimate() throws Exception {
-        // The default grid's coarser grids cannot hold the drainage at any step.
-        Jar.Result d = run("run", "--settings", example("default"), "--set", "foamHeight=0.02", "--set", "numSpace=30",
-                "--set", "timeInterv=0.1", "--report", "d.txt");
-        assertTrue(d.out().contains("  no error estimate: "), d.out());
+    void theExplicitRunStaysAsItIsAndIsEstimatedFromItsGridsOrAgainstTheImplicit() throws Exception {
+        // The default column's coarser grids cannot hold the drainage at any step: against the implicit scheme.
+        Jar.Result d = run("run", "--settings", example("default"), "--report", "d.txt");
+        assertTrue(Pattern.compile("\n  time to full freezing: 5\\.10 h \\(grid 150; estimated error 0\\.0\\d+ %, converged "
+                + "value 5\\.11 h from the implicit scheme on \\d+/\\d+/\\d+ \\(within 0\\.00\\d+ %\\)\\); fronts: no error "
+                + "estimate \\(not made against the implicit scheme\\)\n").matcher(d.out()).find(), d.out());
         // A fine 2 cm column: an estimate from 10/30/90, and the report byte for byte as without.
         String[] column = {"--settings", example("default"), "--set", "foamHeight=0.02", "--set", "numSpace=90",
                 "--set", "timeInterv=0.01"};

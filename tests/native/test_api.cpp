@@ -224,6 +224,29 @@ TEST(Advise, AutoRefinesTheImplicitGridUntilTheEstimateMeetsAccuracy)
     EXPECT_EQ(off.values.whole[ff_settings_find("numSpace")], 100) << chosen.line[0];
 }
 
+// The default column's explicit run (150 intervals, frozen after 18374.59 s): its coarser grids
+// of 50 and 16 intervals have no stable step, so it is measured against the implicit scheme's
+// converged value, which lies within its stated uncertainty of the column's converged 18386.0 s
+// (measured once: the implicit on 400, 800 and 1600 intervals, 18385.6 to 18386.5 s). A 2 cm
+// column, whose coarser explicit grids run, keeps the explicit estimate from them.
+TEST(Estimate, AnExplicitRunWhoseCoarserGridsCannotRunIsMeasuredAgainstTheImplicit)
+{
+    settings column("");
+    ff_estimate e;
+    ASSERT_TRUE(ff_estimate_error(&column.values, 18374.59, &e)) << e.why;
+    EXPECT_TRUE(e.fromImplicit);
+    EXPECT_LE(fabs(e.converged - 18386.0), e.uncertainty * e.converged)
+        << e.converged << " s within " << 100 * e.uncertainty << " %";
+    EXPECT_LT(e.uncertainty, 0.1 * fmax(0.01, e.error));
+    EXPECT_NEAR(e.error, fabs(18374.59 - e.converged) / e.converged, 1e-15);
+    EXPECT_TRUE(isnan(e.frontsError)) << "the fronts' estimate is not made";
+    settings shallow("foamHeight=0.02 numSpace=120 timeInterv=0.01");
+    ASSERT_TRUE(ff_estimate_error(&shallow.values, 1256.25, &e)) << e.why;
+    EXPECT_FALSE(e.fromImplicit);
+    EXPECT_EQ(e.grids[1], 40);
+    EXPECT_TRUE(isnan(e.uncertainty));
+}
+
 // The fronts of a wide peak against the sharp similarity solution: +1.28 % at cW = 1 K and
 // +0.15 % at 0.1 K for ends at 263.15 K and an initial 283.15 K (said only from 0.5 % on).
 TEST(Advise, TheLatentPeakSaysHowFarTheFrontsMaySitFromASharpFront)

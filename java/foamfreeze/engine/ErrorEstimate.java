@@ -21,14 +21,20 @@ import java.util.Locale;
  *                     quarters of the time to full freezing, m (NaN when not made)
  * @param frontsFromCoarser the fronts' error comes from the two coarser grids alone (the run's own
  *                     grid was not solved again)
+ * @param fromImplicit an explicit run whose coarser grids cannot run, measured against the implicit
+ *                     scheme's converged value of the same column: grids, order and converged are the
+ *                     implicit's, times[0] the run's own; the fronts' estimate is not made
+ * @param uncertainty  the implicit's own estimated error of its converged value, relative (NaN unless
+ *                     fromImplicit)
  */
 public record ErrorEstimate(boolean asked, boolean made, boolean conservative, int[] grids, double[] times,
-        double order, double converged, double error, double frontsError, boolean frontsFromCoarser, String why) {
+        double order, double converged, double error, double frontsError, boolean frontsFromCoarser, boolean fromImplicit, double uncertainty,
+        String why) {
 
     /** No estimate, for a run that did not freeze. */
     public static ErrorEstimate none(String why) {
         return new ErrorEstimate(true, false, false, new int[3], new double[3], Double.NaN, Double.NaN, Double.NaN,
-                Double.NaN, false, why);
+                Double.NaN, false, false, Double.NaN, why);
     }
 
     /**
@@ -51,13 +57,20 @@ public record ErrorEstimate(boolean asked, boolean made, boolean conservative, i
         Object[] out = NativeApi.estimate(v.real, v.whole, v.text, frozenTime);
         double[] f = (double[]) out[0];
         return new ErrorEstimate(f[0] != 0, f[1] != 0, f[2] != 0, new int[] {(int) f[3], (int) f[4], (int) f[5]},
-                new double[] {f[6], f[7], f[8]}, f[9], f[10], f[11], f[12], f[13] != 0, (String) out[1]);
+                new double[] {f[6], f[7], f[8]}, f[9], f[10], f[11], f[12], f[13] != 0, f[14] != 0, f[15],
+                (String) out[1]);
     }
 
     /** "estimated error 0.3 %, converged value 4.26 h from 200/400/800", or why there is none. */
     public String words() {
         if (!made) {
             return why.startsWith("no error estimate") ? why : "no error estimate: " + why;
+        }
+        if (fromImplicit) {
+            return String.format(Locale.ROOT,
+                    "estimated error %s %%, converged value %s from the implicit scheme on %d/%d/%d (within %s %%%s)",
+                    percent(error), Duration.text(converged), grids[2], grids[1], grids[0], percent(uncertainty),
+                    conservative ? ", the whole move from " + grids[1] + ", on the safe side" : "");
         }
         return String.format(Locale.ROOT, "estimated error %s %%, converged value %s from %d/%d/%d%s", percent(error),
                 Duration.text(converged), grids[2], grids[1], grids[0],
@@ -84,6 +97,9 @@ public record ErrorEstimate(boolean asked, boolean made, boolean conservative, i
      * run's own was not solved again; or that there is none.
      */
     public String frontsWords() {
+        if (made && fromImplicit) {
+            return "fronts: no error estimate (not made against the implicit scheme)";
+        }
         if (!made || Double.isNaN(frontsError)) {
             return "fronts: no error estimate";
         }
