@@ -289,7 +289,6 @@ enum engine_watch_value {
 };
 
 engine_observer engine_watch_observer(engine_watch* watch);
-void engine_watch_values(const engine_watch* watch, double* values);
 
 #ifdef __cplusplus
 }

@@ -261,33 +261,3 @@ extern "C" engine_observer engine_watch_observer(engine_watch* watch)
     o.wet = watch_wet;
     return o;
 }
-
-extern "C" void engine_watch_values(const engine_watch* w, double* v)
-{
-    v[WATCH_TIME] = w->time;
-    v[WATCH_UPPER] = w->column.upper;
-    v[WATCH_LOWER] = w->column.lower;
-    v[WATCH_FROZEN_SHARE] = w->column.frozenShare;
-    v[WATCH_LIQUID] = w->column.liquid;
-    v[WATCH_LIQUID_START] = w->liquidStart;
-    v[WATCH_WARMEST] = w->column.warmest;
-    v[WATCH_WET_MAX] = w->wetMax;
-    v[WATCH_WET_MAX_DEPTH] = w->wetMaxDepth;
-    v[WATCH_WET_MAX_TIME] = w->wetMaxTime;
-    v[WATCH_WET_THICKNESS] = w->wetThickness;
-    v[WATCH_WET_THICKNESS_MAX] = w->wetThicknessMax;
-    v[WATCH_WET_SINCE] = w->wetSince;
-    v[WATCH_WET_SINCE_FRACTION] = w->wetSinceFraction;
-    v[WATCH_WET_SINCE_DEPTH] = w->wetSinceDepth;
-    v[WATCH_ZIGZAG_TIME] = w->zigzagTime;
-    v[WATCH_ZIGZAG_DEPTH] = w->zigzagDepth;
-    v[WATCH_ZIGZAG_AMPLITUDE] = w->zigzagAmplitude;
-    v[WATCH_ZIGZAG_WARMEST] = w->zigzagWarmest;
-    v[WATCH_CEILING] = w->ceiling;
-    v[WATCH_FROZEN_TIME] = w->frozenTime;
-    v[WATCH_FROZEN_DEPTH] = w->frozenDepth;
-    v[WATCH_SAVE_EVERY] = w->saveEvery;
-    v[WATCH_OVERFULL_TIME] = w->overfullTime;
-    v[WATCH_OVERFULL_FRACTION] = w->overfullFraction;
-    v[WATCH_OVERFULL_DEPTH] = w->overfullDepth;
-}

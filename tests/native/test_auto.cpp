@@ -8,31 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "foamfreeze.h"
 
 namespace {
 
-// The defaults with "key=value ..." applied; the texts live as long as the case.
-struct settings {
-    ff_values values;
-    std::vector<std::string> texts;
-
-    explicit settings(const std::string& changes)
-    {
-        ff_values_default(&values);
-        std::istringstream in(changes);
-        std::string item;
-        while (in >> item) texts.push_back(item);
-        for (std::string& t : texts) {
-            const size_t eq = t.find('=');
-            t[eq] = '\0';
-            EXPECT_TRUE(ff_values_set(&values, t.c_str(), t.c_str() + eq + 1)) << t;
-        }
-    }
-
-    int grid() const { return (int)values.whole[ff_settings_find("numSpace")]; }
-    double step() const { return values.real[ff_settings_find("timeInterv")]; }
-};
+using settings = api_settings;
 
 const std::string column = "foamHeight=0.02 ";
 // The 2 cm column's time to full freezing, converged: 1257.784 s on 576 intervals and 1257.950 s

@@ -12,28 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "foamfreeze.h"
 
 namespace {
 
-// The defaults with "key=value ..." applied; the texts live as long as the case.
-struct settings {
-    ff_values values;
-    std::vector<std::string> texts;
-
-    explicit settings(const std::string& changes)
-    {
-        ff_values_default(&values);
-        std::istringstream in(changes);
-        std::string item;
-        while (in >> item) texts.push_back(item);
-        for (std::string& t : texts) {
-            const size_t eq = t.find('=');
-            t[eq] = '\0';
-            EXPECT_TRUE(ff_values_set(&values, t.c_str(), t.c_str() + eq + 1)) << t;
-        }
-    }
-};
+using settings = api_settings;
 
 // A small column that freezes through in a few thousand iterations.
 const char* const small = "numSpace=20 foamHeight=0.01 plotFreq=100 printFreq=100";
