@@ -296,9 +296,10 @@ void check_scales(checker* c, const parameter* r)
     if (!isfinite(pow(r->height, 3.0))) {
         add(c, "foamHeight", 0,
             "\"foamHeight\" (m) is %s; the initial profiles are cubics in the depth, whose cube "
-            "overflows for a column this tall: it must be at most %s m",
+            "overflows for a column this tall: it must be at most %s m (the depth is counted "
+            "in the length scale sqrt(C \"surfTens\" / \"density\"), here %s m)",
             NUM(c->intake.real[SETTING_FOAM_HEIGHT]),
-            NUM(api_round_down(cbrt(DBL_MAX) * r->lengthScale)));
+            NUM(api_round_down(cbrt(DBL_MAX) * r->lengthScale)), NUM(r->lengthScale));
     }
 }
 

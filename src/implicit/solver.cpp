@@ -327,8 +327,11 @@ int advance_through_instants(implicit_state* state, const parameter* record, dou
     const double scale = record->timeScale;
     const double fuzz = 1e-9 * state->every; // an instant on an iteration's end belongs to it
     const double start = from * scale + fuzz, end = target * scale + fuzz;
+    // The first instant after start; so far into the run that instants no longer differ in a
+    // double (k + 1 == k), none can be told apart and none is kept.
     double k = floor(start / state->every);
-    while (k * state->every <= start) k++;
+    for (int tries = 0; tries < 3 && k * state->every <= start; tries++) k++;
+    if (!(k * state->every > start) || !(k + 1 > k)) return CV_SUCCESS;
     if (!(k * state->every <= end)) return CV_SUCCESS;
     const double last = floor(end / state->every);
     const double count = last - k + 1;

@@ -258,3 +258,14 @@ TEST_F(Run, EveryFigureReadsItsOwnFieldOfAFrozenRun)
 }
 
 } // namespace
+
+// Instants so close that those of a step no longer differ in a double: the run goes on (or
+// fails in its own words) instead of counting instants forever.
+TEST_F(Run, InstantsBeyondADoublesResolutionEnd)
+{
+    heard h;
+    const ff_status status =
+        run("scheme=implicit numSpace=20 foamHeight=0.01 saveEvery=1e-300 maxIter=3", &h);
+    EXPECT_TRUE(status == FF_RUN_DONE || status == FF_RUN_FAILED) << result.message;
+    EXPECT_GE(result.iterations, 1) << result.message;
+}
