@@ -87,10 +87,11 @@ extern "C" int pos_array_min(const double* values, int last)
     return pos;
 }
 
-extern "C" int pos_array_max(const double* values, int last)
+namespace {
+
+// The first position whose value is above every earlier one and the running value m.
+int first_largest(const double* values, int last, double m, int pos)
 {
-    double m = 0.0;
-    int pos = 10;
     for (int i = 0; i <= last; i++)
         if (values[i] > m) {
             m = values[i];
@@ -99,16 +100,16 @@ extern "C" int pos_array_max(const double* values, int last)
     return pos;
 }
 
+} // namespace
+
+extern "C" int pos_array_max(const double* values, int last)
+{
+    return first_largest(values, last, 0.0, 10);
+}
+
 // The engine's own look for the warmest node: unlike pos_array_max it starts from element 0, so
 // its answer is a valid index for any array.
 extern "C" int scan_pos_largest(const double* values, int last)
 {
-    double m = values[0];
-    int pos = 0;
-    for (int i = 0; i <= last; i++)
-        if (values[i] > m) {
-            m = values[i];
-            pos = i;
-        }
-    return pos;
+    return first_largest(values, last, values[0], 0);
 }
