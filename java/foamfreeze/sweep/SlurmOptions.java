@@ -22,21 +22,6 @@ public final class SlurmOptions {
         {"dependency", "d"}, {"wrap", null}, {"parsable", null}, {"chdir", "D"}};
     /** sbatch's short options that take an argument, which is the rest of a cluster or the next word. */
     private static final String SHORT_WITH_VALUE = "aAbBcCdDeFGiIJkLmMnNopqStwx";
-    /** sbatch's long options (as its help lists them), to tell a name given in full from a prefix. */
-    private static final List<String> LONG_NAMES = List.of("account", "array", "bb", "bbf", "begin", "chdir",
-            "cluster-constraint", "clusters", "comment", "constraint", "container", "contiguous", "core-spec",
-            "cores-per-socket", "cpu-freq", "cpus-per-gpu", "cpus-per-task", "deadline", "delay-boot", "dependency",
-            "distribution", "error", "exclude", "exclusive", "export", "export-file", "extra-node-info",
-            "get-user-env", "gid", "gpu-bind", "gpu-freq", "gpus", "gpus-per-node", "gpus-per-socket",
-            "gpus-per-task", "gres", "gres-flags", "help", "hold", "ignore-pbs", "input", "job-name", "licenses",
-            "mail-type", "mail-user", "mcs-label", "mem", "mem-per-cpu", "mem-per-gpu", "mincpus", "nice",
-            "no-kill", "no-requeue", "nodefile", "nodelist", "nodes", "ntasks", "ntasks-per-core",
-            "ntasks-per-node", "ntasks-per-socket", "output", "overcommit", "oversubscribe", "parsable",
-            "partition", "power", "priority", "profile", "propagate", "qos", "quiet", "reboot", "requeue",
-            "reservation", "signal", "sockets-per-node", "spread-job", "switches", "thread-spec",
-            "threads-per-core", "time", "time-min", "tmp", "uid", "usage", "use-min-nodes", "verbose", "version",
-            "wait", "wckey", "wrap");
-
     private SlurmOptions() {
     }
 
@@ -72,10 +57,9 @@ public final class SlurmOptions {
 
     /** Refuses a long option that is, or may be read as, one of the sweep's; true when a value may follow. */
     private static boolean checkLong(String token) {
+        // No other sbatch option's full name begins one of the sweep's, so every name that does
+        // is one of them or a prefix sbatch would read as one.
         String name = token.substring(2).split("=", 2)[0];
-        if (LONG_NAMES.contains(name) && own(name) == null) {
-            return !token.contains("=");
-        }
         for (String[] o : OWN) {
             if (o[0].startsWith(name)) {
                 throw refuse("the sweep sets --" + o[0] + " itself" + (o[0].equals(name) ? "" : " (sbatch may read --"
@@ -100,15 +84,6 @@ public final class SlurmOptions {
             }
         }
         return false;
-    }
-
-    private static String[] own(String name) {
-        for (String[] o : OWN) {
-            if (o[0].equals(name)) {
-                return o;
-            }
-        }
-        return null;
     }
 
     private static SettingsException refuse(String why) {
