@@ -173,9 +173,12 @@ int api_auto_refine(ff_values* values, int stepIsAuto, ff_auto* out)
         if (stop.empty() && !ff_estimate_error(values, NAN, &e)) {
             if (grid == first) {
                 snprintf(line, size,
-                         "numSpace = auto: %d (%s%sthe accuracy could not be checked: %.300s%s)",
+                         "numSpace = auto: %d (%s%sthe accuracy could not be checked: %.300s%s)%s",
                          grid, reason.c_str(), reason.empty() ? "" : "; ", e.why,
-                         costly ? checkable_from(values, chosen, e).c_str() : "");
+                         costly ? checkable_from(values, chosen, e).c_str() : "",
+                         costly ? "; the run's own estimate measures it against the implicit "
+                                  "scheme's converged value"
+                                : "");
                 return 1;
             }
             stop = std::to_string(grid) + " could not be checked: " + e.why;
